@@ -1,0 +1,339 @@
+// The plant's routines for SQLite plants, registered on every connection under the same names
+// the PostgreSQL plant defines in session.sql. Both must give the same results.
+#include "PlantRoutines.h"
+
+#include <Session.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUuid>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace plantdb {
+
+namespace {
+
+struct SessionState
+{
+    sqlite3* db = nullptr;
+    QString id;
+    QString user;
+    QVariant company;
+    QString nls;
+    QString role;
+};
+
+QString argText(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
+}
+
+bool argNull(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text64(ctx, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// An error of a plant routine: its text is for the operator (mensagem_erro passes it through).
+void raise(sqlite3_context* ctx, const QString& message)
+{
+    const QByteArray u = message.toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+    sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_FUNCTION);
+}
+
+SessionState& state(sqlite3_context* ctx)
+{
+    return *static_cast<SessionState*>(sqlite3_user_data(ctx));
+}
+
+// Runs one statement of the routine on the session's own connection; returns the first column of
+// the first row.
+QVariant run(sqlite3* db, const char* sql, const QVariantList& binds = {})
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw QString::fromUtf8(sqlite3_errmsg(db));
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant& b = binds.at(i);
+        if (b.isNull())
+            sqlite3_bind_null(stmt, i + 1);
+        else if (b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Int)
+            sqlite3_bind_int64(stmt, i + 1, b.toLongLong());
+        else if (b.typeId() == QMetaType::Double)
+            sqlite3_bind_double(stmt, i + 1, b.toDouble());
+        else {
+            const QByteArray u = b.toString().toUtf8();
+            sqlite3_bind_text64(stmt, i + 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+    }
+    QVariant out;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        switch (sqlite3_column_type(stmt, 0)) {
+        case SQLITE_INTEGER: out = qlonglong(sqlite3_column_int64(stmt, 0)); break;
+        case SQLITE_FLOAT: out = sqlite3_column_double(stmt, 0); break;
+        case SQLITE_NULL: break;
+        default: out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+    } else if (rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        throw why;
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+QString toStored(const QDateTime& dt)
+{
+    return platform::dateTimeToSql(dt);
+}
+
+// Reads a stored date ('YYYY-MM-DD[ HH:MM:SS]') or a typed one ('DD/MM/YYYY[ HH:MM:SS]').
+QDateTime fromText(const QString& t)
+{
+    const QString s = t.trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
+                          "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+        const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+qint64 clockOffset(sqlite3* db)
+{
+    const QVariant v =
+        run(db, "SELECT VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'DESLOCAMENTO_RELOGIO'");
+    return v.isNull() ? 0 : qint64(v.toString().toDouble());
+}
+
+QString formatOf(sqlite3* db, qint64 company)
+{
+    QVariant v = run(db, "SELECT VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = ?1",
+                     {QStringLiteral("FORMATO_RASTREABILIDADE.%1").arg(company)});
+    if (v.isNull())
+        v = run(db, "SELECT VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'FORMATO_RASTREABILIDADE'");
+    return v.isNull() ? QStringLiteral("SIF-DDMMAA") : v.toString();
+}
+
+QString traceCode(sqlite3* db, qint64 company, qint64 sif, const QDate& date)
+{
+    const QString prefix = QStringLiteral("%1-").arg(sif, 4, 10, QLatin1Char('0'));
+    if (formatOf(db, company) == QStringLiteral("SIF-AAAAJJJ"))
+        return prefix + QStringLiteral("%1%2").arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.dayOfYear(), 3, 10, QLatin1Char('0'));
+    return prefix + date.toString(QStringLiteral("ddMMyy"));
+}
+
+QString readableError(const QString& message)
+{
+    static const QRegularExpression codeRe(QStringLiteral("^([0-9A-Z]{5}|SQLITE_[A-Z_]+): "));
+    const QRegularExpressionMatch m = codeRe.match(message);
+    if (!m.hasMatch())
+        return message;
+    const QString code = m.captured(1);
+    const QString text = message.mid(m.capturedLength(0));
+    auto in = [&](std::initializer_list<const char*> codes) {
+        for (const char* c : codes)
+            if (code == QLatin1String(c))
+                return true;
+        return false;
+    };
+    if (in({"23503", "SQLITE_CONSTRAINT_FOREIGNKEY"}))
+        return QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe ou que ainda o utiliza.");
+    if (in({"23505", "SQLITE_CONSTRAINT_UNIQUE", "SQLITE_CONSTRAINT_PRIMARYKEY"}))
+        return QStringLiteral("Operação não permitida: já existe um registro com esta identificação.");
+    if (in({"23502", "SQLITE_CONSTRAINT_NOTNULL"}))
+        return QStringLiteral("Operação não permitida: um campo obrigatório não foi informado.");
+    if (in({"23514", "SQLITE_CONSTRAINT_CHECK"}))
+        return QStringLiteral("Operação não permitida: um valor informado está fora das regras do cadastro.");
+    if (in({"42501", "SQLITE_AUTH", "SQLITE_READONLY"}))
+        return QStringLiteral("Permissão negada: o usuário não tem direito de executar esta operação.");
+    if (in({"55P03", "40P01", "40001", "SQLITE_BUSY", "SQLITE_LOCKED"}))
+        return QStringLiteral("Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente.");
+    if (code.startsWith(QStringLiteral("08")) || in({"57P01", "57P02", "57P03", "SQLITE_IOERR", "SQLITE_CANTOPEN"}))
+        return QStringLiteral("Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente.");
+    if (in({"28P01", "P0001", "SQLITE_CONSTRAINT_FUNCTION"}))
+        return text;
+    return message;
+}
+
+QString digest(const QString& salt, const QString& password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((salt + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+struct Routine
+{
+    const char* name;
+    int args;
+    bool innocuous;
+    Body body;
+};
+
+#define ROUTINE(body_) [](sqlite3_context* ctx, int argc, sqlite3_value** argv) { \
+    (void)argc; (void)argv;                                                           \
+    try { body_ } catch (const QString& e) { raise(ctx, e); }                          \
+}
+
+const Routine routines[] = {
+    {"sessao", 0, true, ROUTINE(resultText(ctx, state(ctx).id);)},
+    {"usuario", 0, true, ROUTINE(resultText(ctx, state(ctx).user);)},
+    {"deslocamento_relogio", 0, false, ROUTINE(sqlite3_result_int64(ctx, clockOffset(state(ctx).db));)},
+    {"sysdate", 0, false, ROUTINE({
+         QDateTime now = QDateTime::currentDateTime().addSecs(clockOffset(state(ctx).db));
+         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+         resultText(ctx, toStored(now));
+     })},
+    {"trunc_data", 1, true, ROUTINE({
+         const QDateTime d = fromText(argText(argv[0]));
+         if (!d.isValid()) { sqlite3_result_null(ctx); return; }
+         resultText(ctx, toStored(QDateTime(d.date(), QTime(0, 0))));
+     })},
+    {"soma_dias", 2, true, ROUTINE({
+         const QDateTime d = fromText(argText(argv[0]));
+         if (!d.isValid() || argNull(argv[1])) { sqlite3_result_null(ctx); return; }
+         resultText(ctx, toStored(d.addSecs(qint64(qRound64(sqlite3_value_double(argv[1]) * 86400.0)))));
+     })},
+    {"texto_para_data", 1, true, ROUTINE({
+         if (argNull(argv[0])) { sqlite3_result_null(ctx); return; }
+         const QDateTime d = fromText(argText(argv[0]));
+         if (!d.isValid()) throw QStringLiteral("Data inválida: %1").arg(argText(argv[0]));
+         resultText(ctx, toStored(d));
+     })},
+    {"set_empresa", 1, false, ROUTINE({
+         SessionState& s = state(ctx);
+         if (argNull(argv[0])) s.company = QVariant();
+         else s.company = sqlite3_value_double(argv[0]);
+         sqlite3_result_null(ctx);
+     })},
+    {"get_empresa", 0, false, ROUTINE({
+         const QVariant& c = state(ctx).company;
+         if (c.isNull()) sqlite3_result_null(ctx);
+         else if (c.toDouble() == double(qint64(c.toDouble()))) sqlite3_result_int64(ctx, qint64(c.toDouble()));
+         else sqlite3_result_double(ctx, c.toDouble());
+     })},
+    {"set_nls_parameters", 0, false, ROUTINE(state(ctx).nls = QStringLiteral("PORTUGUESE"); sqlite3_result_null(ctx);)},
+    {"nls_ativo", 0, false, ROUTINE({
+         const QString& n = state(ctx).nls;
+         if (n.isEmpty()) sqlite3_result_null(ctx); else resultText(ctx, n);
+     })},
+    {"resumo_senha", 2, true, ROUTINE(resultText(ctx, digest(argText(argv[0]), argText(argv[1])));)},
+    {"habilita_papel", 1, false, ROUTINE({
+         SessionState& s = state(ctx);
+         const QVariant salt = run(s.db, "SELECT SAL FROM KELDA.PAPEL WHERE NOME = 'KELDA_USER'");
+         const QVariant stored = run(s.db, "SELECT RESUMO FROM KELDA.PAPEL WHERE NOME = 'KELDA_USER'");
+         if (salt.isNull() || argNull(argv[0]) || digest(salt.toString(), argText(argv[0])) != stored.toString())
+             throw QStringLiteral("Senha do papel KELDA_USER inválida.");
+         s.role = QStringLiteral("KELDA_USER");
+         sqlite3_result_null(ctx);
+     })},
+    {"papel_atual", 0, false, ROUTINE({
+         const QString& r = state(ctx).role;
+         if (r.isEmpty()) sqlite3_result_null(ctx); else resultText(ctx, r);
+     })},
+    {"permissao_empresa", 1, false, ROUTINE({
+         const QVariant v = run(state(ctx).db,
+             "SELECT COUNT(*) FROM KELDA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = ?1",
+             {argNull(argv[0]) ? QVariant() : QVariant(sqlite3_value_double(argv[0]))});
+         sqlite3_result_int(ctx, v.toLongLong() > 0 ? 1 : 0);
+     })},
+    {"registra_inconsistencia", 5, false, ROUTINE({
+         SessionState& s = state(ctx);
+         QDateTime now = QDateTime::currentDateTime().addSecs(clockOffset(s.db));
+         run(s.db, "INSERT INTO KELDA_FIS.INCONSISTENCIA_PENDENTE (SESSAO, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+                   "DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+             {s.id, argNull(argv[0]) ? QVariant() : QVariant(qlonglong(sqlite3_value_int64(argv[0]))),
+              toStored(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))),
+              argText(argv[1]), argText(argv[2]), argText(argv[3]), argText(argv[4])});
+         sqlite3_result_null(ctx);
+     })},
+    {"grava_inconsistencia", 0, false, ROUTINE({
+         SessionState& s = state(ctx);
+         run(s.db, "INSERT INTO KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO_SESSAO (SESSAO, CODIGO_EMPRESA, DATA, CHAVE, "
+                   "ESPECIE, DOCUMENTO, DESCRICAO_ERRO) SELECT SESSAO, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+                   "DOCUMENTO, DESCRICAO_ERRO FROM KELDA_FIS.INCONSISTENCIA_PENDENTE WHERE SESSAO = ?1 ORDER BY ID",
+             {s.id});
+         sqlite3_result_null(ctx);
+     })},
+    {"zera_inconsistencia", 0, false, ROUTINE({
+         SessionState& s = state(ctx);
+         run(s.db, "DELETE FROM KELDA_FIS.INCONSISTENCIA_PENDENTE WHERE SESSAO = ?1", {s.id});
+         sqlite3_result_null(ctx);
+     })},
+    {"mensagem_erro", 1, true, ROUTINE({
+         if (argNull(argv[0])) { sqlite3_result_null(ctx); return; }
+         resultText(ctx, readableError(argText(argv[0])));
+     })},
+    {"formato_rastreabilidade", 1, false, ROUTINE(resultText(ctx, formatOf(state(ctx).db, sqlite3_value_int64(argv[0])));)},
+    {"formata_cod_rastreabilidade", 3, false, ROUTINE({
+         const QDateTime d = fromText(argText(argv[2]));
+         if (argNull(argv[1]) || !d.isValid()) { sqlite3_result_null(ctx); return; }
+         resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), d.date()));
+     })},
+    {"reformata_cod_rastreabilidade", 2, false, ROUTINE({
+         if (argNull(argv[1])) { sqlite3_result_null(ctx); return; }
+         const QString text = argText(argv[1]);
+         static const QRegularExpression re(QStringLiteral("^([0-9]{1,6})-([0-9]{6,7})$"));
+         const QRegularExpressionMatch m = re.match(text.trimmed());
+         QDate date;
+         if (m.hasMatch()) {
+             const QString digits = m.captured(2);
+             if (digits.size() == 6) {
+                 const int yy = digits.mid(4, 2).toInt();
+                 date = QDate(yy < 70 ? 2000 + yy : 1900 + yy, digits.mid(2, 2).toInt(), digits.left(2).toInt());
+             } else {
+                 const int year = digits.left(4).toInt();
+                 const QDate d = QDate(year, 1, 1).addDays(digits.mid(4, 3).toInt() - 1);
+                 if (d.year() == year) date = d;
+             }
+         }
+         if (!date.isValid()) { resultText(ctx, text); return; }
+         resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), m.captured(1).toLongLong(), date));
+     })},
+};
+
+#undef ROUTINE
+
+void freeState(void* p)
+{
+    delete static_cast<SessionState*>(p);
+}
+
+void install(sqlite3* db, platform::Session& session)
+{
+    auto* s = new SessionState;
+    s->db = db;
+    s->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    s->user = session.userName().isEmpty() ? QStringLiteral("KELDA") : session.userName().toUpper();
+    // The last registration owns the state and frees it when the connection closes.
+    const size_t count = sizeof(routines) / sizeof(routines[0]);
+    for (size_t i = 0; i < count; ++i) {
+        const Routine& r = routines[i];
+        const int flags = SQLITE_UTF8 | (r.innocuous ? SQLITE_INNOCUOUS : 0);
+        sqlite3_create_function_v2(db, r.name, r.args, flags, s, r.body, nullptr, nullptr,
+                                   i + 1 == count ? &freeState : nullptr);
+    }
+}
+
+} // namespace
+
+void installSqliteRoutines()
+{
+    platform::addSqliteInitializer(QStringLiteral("plant routines"), install);
+}
+
+} // namespace plantdb

@@ -1,0 +1,252 @@
+-- Objects every plant has beside its business tables, and the plant's routines. Runs after
+-- schema.sql. The routines live in the public schema so that statements call them by their
+-- unqualified names, the same names the SQLite plant registers on its connections.
+-- Each database session sees only its own key lists, hand-over rows and inconsistencies: the
+-- views filter on sessao(), an id drawn once per session.
+
+CREATE TABLE public.dual (dummy VARCHAR(1));
+INSERT INTO public.dual (dummy) VALUES ('X');
+
+CREATE OR REPLACE FUNCTION public.sessao() RETURNS TEXT LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    s TEXT := current_setting('kelda.sessao', true);
+BEGIN
+    IF s IS NULL OR s = '' THEN
+        s := CAST(pg_backend_pid() AS TEXT) || '-' || CAST(gen_random_uuid() AS TEXT);
+        PERFORM set_config('kelda.sessao', s, false);
+    END IF;
+    RETURN s;
+END $$;
+
+-- The database user of the session, as the plant writes it in user columns.
+CREATE OR REPLACE FUNCTION public.usuario() RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT UPPER(CAST(session_user AS TEXT))
+$$;
+
+-- Seconds the server clock is set away from real time (plant setting DESLOCAMENTO_RELOGIO).
+CREATE OR REPLACE FUNCTION public.deslocamento_relogio() RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+    SELECT COALESCE((SELECT CAST(valor AS NUMERIC) FROM kelda.parametro_planta
+                      WHERE nome = 'DESLOCAMENTO_RELOGIO'), 0)
+$$;
+
+-- The server's local date and time, to the second.
+CREATE OR REPLACE FUNCTION public.sysdate() RETURNS TIMESTAMP(0) LANGUAGE sql STABLE AS $$
+    SELECT CAST(date_trunc('second', CAST(clock_timestamp() AS TIMESTAMP)
+                + make_interval(secs => CAST(public.deslocamento_relogio() AS DOUBLE PRECISION))) AS TIMESTAMP(0))
+$$;
+
+CREATE OR REPLACE FUNCTION public.trunc_data(d TIMESTAMP) RETURNS TIMESTAMP(0) LANGUAGE sql IMMUTABLE AS $$
+    SELECT CAST(date_trunc('day', d) AS TIMESTAMP(0))
+$$;
+
+CREATE OR REPLACE FUNCTION public.soma_dias(d TIMESTAMP, dias NUMERIC) RETURNS TIMESTAMP(0) LANGUAGE sql IMMUTABLE AS $$
+    SELECT CAST(d + make_interval(secs => CAST(dias * 86400 AS DOUBLE PRECISION)) AS TIMESTAMP(0))
+$$;
+
+CREATE OR REPLACE FUNCTION public.set_empresa(empresa NUMERIC) RETURNS VOID LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('kelda.empresa', CAST(empresa AS TEXT), false);
+END $$;
+
+CREATE OR REPLACE FUNCTION public.get_empresa() RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+    SELECT CAST(NULLIF(current_setting('kelda.empresa', true), '') AS NUMERIC)
+$$;
+
+-- National-language settings of the session: day-first dates on input, ISO on output.
+CREATE OR REPLACE FUNCTION public.set_nls_parameters() RETURNS VOID LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('datestyle', 'ISO, DMY', false);
+    PERFORM set_config('kelda.nls', 'PORTUGUESE', false);
+END $$;
+
+CREATE OR REPLACE FUNCTION public.nls_ativo() RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT NULLIF(current_setting('kelda.nls', true), '')
+$$;
+
+-- The role's password is kept only as a salted SHA-256 digest.
+CREATE TABLE kelda.papel (
+    nome   VARCHAR(30) PRIMARY KEY,
+    sal    VARCHAR(64) NOT NULL,
+    resumo VARCHAR(64) NOT NULL
+);
+
+CREATE OR REPLACE FUNCTION public.resumo_senha(sal TEXT, senha TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$
+    SELECT encode(sha256(convert_to(sal || senha, 'UTF8')), 'hex')
+$$;
+
+-- Enables the role KELDA_USER on the session when the password matches.
+CREATE OR REPLACE FUNCTION public.habilita_papel(senha TEXT) RETURNS VOID LANGUAGE plpgsql AS $$
+DECLARE
+    p kelda.papel%ROWTYPE;
+BEGIN
+    SELECT * INTO p FROM kelda.papel WHERE nome = 'KELDA_USER';
+    IF NOT FOUND OR senha IS NULL OR public.resumo_senha(p.sal, senha) <> p.resumo THEN
+        RAISE EXCEPTION 'Senha do papel KELDA_USER inválida.' USING ERRCODE = '28P01';
+    END IF;
+    PERFORM set_config('kelda.papel', 'KELDA_USER', false);
+    PERFORM set_config('role', 'kelda_user', false);
+END $$;
+
+CREATE OR REPLACE FUNCTION public.papel_atual() RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT NULLIF(current_setting('kelda.papel', true), '')
+$$;
+
+-- Key lists
+CREATE TABLE kelda.clausula_in_sessao (
+    id        BIGSERIAL PRIMARY KEY,
+    sessao    VARCHAR(60) NOT NULL DEFAULT public.sessao(),
+    chave     INTEGER NOT NULL,
+    numero    NUMERIC,
+    data      TIMESTAMP(0),
+    caracter  VARCHAR(4000)
+);
+CREATE INDEX ix_clausula_in_sessao ON kelda.clausula_in_sessao (sessao, chave, numero);
+CREATE VIEW kelda.clausula_in AS
+    SELECT id, chave, numero, data, caracter FROM kelda.clausula_in_sessao WHERE sessao = public.sessao();
+
+-- Session hand-over rows
+CREATE TABLE kelda.kelda_session_dados (
+    id       BIGSERIAL PRIMARY KEY,
+    sessao   VARCHAR(60) NOT NULL DEFAULT public.sessao(),
+    name     VARCHAR(200) NOT NULL,
+    c_value  VARCHAR(4000),
+    n_value  NUMERIC
+);
+CREATE INDEX ix_kelda_session_dados ON kelda.kelda_session_dados (sessao, name);
+CREATE VIEW kelda.kelda_session AS
+    SELECT id, name, c_value, n_value FROM kelda.kelda_session_dados WHERE sessao = public.sessao();
+
+CREATE VIEW kelda.empresas_permitidas AS
+    SELECT codigo_empresa FROM kelda.usuario_empresa WHERE UPPER(usuario) = public.usuario();
+
+CREATE OR REPLACE FUNCTION public.permissao_empresa(empresa NUMERIC) RETURNS INTEGER LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN EXISTS (SELECT 1 FROM kelda.empresas_permitidas e WHERE e.codigo_empresa = empresa)
+                THEN 1 ELSE 0 END
+$$;
+
+-- Accounting inconsistencies: recorded per session as pending by the accounting, turned into rows
+-- the operator sees by grava_inconsistencia, forgotten by zera_inconsistencia.
+CREATE TABLE kelda_fis.inconsistencia_pendente (
+    id              BIGSERIAL PRIMARY KEY,
+    sessao          VARCHAR(60) NOT NULL DEFAULT public.sessao(),
+    codigo_empresa  INTEGER,
+    data            TIMESTAMP(0),
+    chave           VARCHAR(100),
+    especie         VARCHAR(30),
+    documento       VARCHAR(60),
+    descricao_erro  VARCHAR(4000)
+);
+CREATE TABLE kelda_fis.inconsistencia_contabilizacao_sessao (
+    id              BIGSERIAL PRIMARY KEY,
+    sessao          VARCHAR(60) NOT NULL DEFAULT public.sessao(),
+    codigo_empresa  INTEGER,
+    data            TIMESTAMP(0),
+    chave           VARCHAR(100),
+    especie         VARCHAR(30),
+    documento       VARCHAR(60),
+    descricao_erro  VARCHAR(4000)
+);
+CREATE INDEX ix_inconsistencia_sessao ON kelda_fis.inconsistencia_contabilizacao_sessao (sessao);
+CREATE VIEW kelda_fis.inconsistencia_contabilizacao AS
+    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro, id
+      FROM kelda_fis.inconsistencia_contabilizacao_sessao WHERE sessao = public.sessao();
+
+CREATE OR REPLACE FUNCTION public.registra_inconsistencia(empresa NUMERIC, chave TEXT, especie TEXT,
+                                                          documento TEXT, descricao TEXT)
+RETURNS VOID LANGUAGE sql AS $$
+    INSERT INTO kelda_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, descricao_erro)
+    VALUES (empresa, public.sysdate(), chave, especie, documento, descricao)
+$$;
+
+CREATE OR REPLACE FUNCTION public.grava_inconsistencia() RETURNS VOID LANGUAGE sql AS $$
+    INSERT INTO kelda_fis.inconsistencia_contabilizacao_sessao
+           (codigo_empresa, data, chave, especie, documento, descricao_erro)
+    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+      FROM kelda_fis.inconsistencia_pendente WHERE sessao = public.sessao() ORDER BY id
+$$;
+
+CREATE OR REPLACE FUNCTION public.zera_inconsistencia() RETURNS VOID LANGUAGE sql AS $$
+    DELETE FROM kelda_fis.inconsistencia_pendente WHERE sessao = public.sessao()
+$$;
+
+-- Readable Portuguese for the engine's raw errors ("<code>: <text>"); any other text passes through.
+CREATE OR REPLACE FUNCTION public.mensagem_erro(mensagem TEXT) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    codigo TEXT := substring(mensagem from '^([0-9A-Z]{5}|SQLITE_[A-Z_]+): ');
+    texto  TEXT;
+BEGIN
+    IF codigo IS NULL THEN
+        RETURN mensagem;
+    END IF;
+    texto := substring(mensagem from length(codigo) + 3);
+    RETURN CASE
+        WHEN codigo IN ('23503', 'SQLITE_CONSTRAINT_FOREIGNKEY') THEN
+            'Operação não permitida: o registro está relacionado a outro que não existe ou que ainda o utiliza.'
+        WHEN codigo IN ('23505', 'SQLITE_CONSTRAINT_UNIQUE', 'SQLITE_CONSTRAINT_PRIMARYKEY') THEN
+            'Operação não permitida: já existe um registro com esta identificação.'
+        WHEN codigo IN ('23502', 'SQLITE_CONSTRAINT_NOTNULL') THEN
+            'Operação não permitida: um campo obrigatório não foi informado.'
+        WHEN codigo IN ('23514', 'SQLITE_CONSTRAINT_CHECK') THEN
+            'Operação não permitida: um valor informado está fora das regras do cadastro.'
+        WHEN codigo IN ('42501', 'SQLITE_AUTH', 'SQLITE_READONLY') THEN
+            'Permissão negada: o usuário não tem direito de executar esta operação.'
+        WHEN codigo IN ('55P03', '40P01', '40001', 'SQLITE_BUSY', 'SQLITE_LOCKED') THEN
+            'Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente.'
+        WHEN codigo LIKE '08%' OR codigo IN ('57P01', '57P02', '57P03', 'SQLITE_IOERR', 'SQLITE_CANTOPEN') THEN
+            'Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente.'
+        WHEN codigo IN ('28P01', 'P0001', 'SQLITE_CONSTRAINT_FUNCTION') THEN
+            texto
+        ELSE mensagem
+    END;
+END $$;
+
+-- Traceability code of a label: the SIF number and a date, in the company's format (plant setting
+-- FORMATO_RASTREABILIDADE.<company>, else FORMATO_RASTREABILIDADE, else SIF-DDMMAA):
+--   SIF-DDMMAA    "0123-151226"   (SIF in four digits, day, month, two-digit year)
+--   SIF-AAAAJJJ   "0123-2026349"  (SIF in four digits, year, day of the year)
+CREATE OR REPLACE FUNCTION public.formato_rastreabilidade(empresa NUMERIC) RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(
+        (SELECT valor FROM kelda.parametro_planta WHERE nome = 'FORMATO_RASTREABILIDADE.' || CAST(CAST(empresa AS BIGINT) AS TEXT)),
+        (SELECT valor FROM kelda.parametro_planta WHERE nome = 'FORMATO_RASTREABILIDADE'),
+        'SIF-DDMMAA')
+$$;
+
+CREATE OR REPLACE FUNCTION public.formata_cod_rastreabilidade(empresa NUMERIC, sif NUMERIC, data TIMESTAMP)
+RETURNS TEXT LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    prefixo TEXT;
+BEGIN
+    IF sif IS NULL OR data IS NULL THEN
+        RETURN NULL;
+    END IF;
+    prefixo := lpad(CAST(CAST(sif AS BIGINT) AS TEXT), 4, '0') || '-';
+    IF public.formato_rastreabilidade(empresa) = 'SIF-AAAAJJJ' THEN
+        RETURN prefixo || to_char(data, 'YYYY') || to_char(data, 'DDD');
+    END IF;
+    RETURN prefixo || to_char(data, 'DDMMYY');
+END $$;
+
+CREATE OR REPLACE FUNCTION public.reformata_cod_rastreabilidade(empresa NUMERIC, texto TEXT)
+RETURNS TEXT LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    t TEXT := btrim(texto);
+    partes TEXT[];
+    d DATE;
+BEGIN
+    partes := regexp_match(t, '^([0-9]{1,6})-([0-9]{6,7})$');
+    IF partes IS NULL THEN
+        RETURN texto;
+    END IF;
+    BEGIN
+        IF length(partes[2]) = 6 THEN
+            d := to_date(partes[2], 'DDMMYY');
+            IF to_char(d, 'DDMMYY') <> partes[2] THEN RETURN texto; END IF;
+        ELSE
+            d := to_date(substr(partes[2], 1, 4) || '-01-01', 'YYYY-MM-DD') + CAST(substr(partes[2], 5, 3) AS INTEGER) - 1;
+            IF to_char(d, 'YYYY') <> substr(partes[2], 1, 4) THEN RETURN texto; END IF;
+        END IF;
+    EXCEPTION WHEN OTHERS THEN
+        RETURN texto;
+    END;
+    RETURN public.formata_cod_rastreabilidade(empresa, CAST(partes[1] AS NUMERIC), CAST(d AS TIMESTAMP));
+END $$;

@@ -1,0 +1,202 @@
+#include "Database.h"
+
+#include "Exception.h"
+#include "InstallationSettings.h"
+#include "Query.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+std::vector<Database*>& registry()
+{
+    static std::vector<Database*> all;
+    return all;
+}
+} // namespace
+
+Database::Database(QString alias) : m_alias(std::move(alias))
+{
+    registry().push_back(this);
+}
+
+Database::~Database()
+{
+    closeDatasets();
+    for (Query* q : m_queries)
+        q->m_database = nullptr;
+    close();
+    auto& all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+Database* Database::find(const QString& alias)
+{
+    for (Database* db : registry())
+        if (db->m_alias.compare(alias, Qt::CaseInsensitive) == 0)
+            return db;
+    return nullptr;
+}
+
+Database& Database::byAlias(const QString& alias)
+{
+    Database* db = find(alias);
+    if (!db)
+        throw Exception(QStringLiteral("Banco de dados não encontrado: %1").arg(alias));
+    return *db;
+}
+
+void Database::setParams(const QStringList& lines)
+{
+    if (connected())
+        throw Exception(QStringLiteral("Não é possível alterar os parâmetros de um banco de dados conectado."));
+    m_params = lines;
+}
+
+void Database::setParamsText(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setParams(lines);
+}
+
+QString Database::paramValue(const QString& key) const
+{
+    for (const QString& line : m_params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+Session& Database::session()
+{
+    if (!m_session)
+        open();
+    return *m_session;
+}
+
+void Database::adopt(Session* handle)
+{
+    if (!handle)
+        throw Exception(QStringLiteral("Sessão de banco de dados inválida."));
+    if (m_session)
+        close();
+    m_session = handle;
+    m_own = false;
+}
+
+std::unique_ptr<Session> Database::connect(const QString& serverName, const QString& userName,
+                                           const QString& password)
+{
+    if (serverName.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Servidor do banco de dados não informado (SERVER NAME)."));
+    const QString s = serverName.trimmed();
+    const bool postgres = s.startsWith(QStringLiteral("postgresql://")) || s.startsWith(QStringLiteral("postgres://")) ||
+                          s.contains(QLatin1Char('='));
+    if (postgres)
+        return Session::openPostgres(s, userName, password);
+    return Session::openSqlite(s, userName);
+}
+
+void Database::open()
+{
+    if (m_session)
+        return;
+    QString user = paramValue(QStringLiteral("USER NAME"));
+    if (user.isEmpty())
+        user = InstallationSettings::value(QStringLiteral("db_user"));
+    QString password = paramValue(QStringLiteral("PASSWORD"));
+    if (password.isEmpty())
+        password = InstallationSettings::value(QStringLiteral("db_password"));
+    QString server = paramValue(QStringLiteral("SERVER NAME"));
+    if (server.isEmpty())
+        server = InstallationSettings::value(QStringLiteral("server_name"));
+    m_ownSession = connect(server, user, password);
+    m_session = m_ownSession.get();
+    m_own = true;
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            // A session that could not be prepared (no role, no company) is no session to work on.
+            close();
+            throw;
+        }
+    }
+}
+
+void Database::close()
+{
+    m_session = nullptr;
+    m_ownSession.reset();
+    m_own = false;
+}
+
+void Database::startTransaction()
+{
+    session().begin();
+}
+
+void Database::commit()
+{
+    session().commit();
+}
+
+void Database::rollback()
+{
+    if (m_session)
+        m_session->rollback();
+}
+
+bool Database::inTransaction() const
+{
+    return m_session && m_session->inTransaction();
+}
+
+void Database::closeDatasets()
+{
+    const std::vector<Query*> queries = m_queries;
+    for (Query* q : queries)
+        q->close();
+}
+
+void Database::attach(Query* q)
+{
+    if (std::find(m_queries.begin(), m_queries.end(), q) == m_queries.end())
+        m_queries.push_back(q);
+}
+
+void Database::detach(Query* q)
+{
+    m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), q), m_queries.end());
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.startTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+} // namespace platform

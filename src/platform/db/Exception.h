@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// Every failure of the module travels as an exception that carries the text the operator reads.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+// An error raised by the database engine. The message is the engine's own text, prefixed by its
+// error code ("23503: ..." on PostgreSQL, "SQLITE_CONSTRAINT_FOREIGNKEY: ..." on SQLite), which is
+// what the plant's error translation routine keys on.
+class DatabaseError : public Exception
+{
+public:
+    DatabaseError(QString message, QString code) : Exception(std::move(message)), m_code(std::move(code)) {}
+    const QString& code() const { return m_code; }
+
+private:
+    QString m_code;
+};
+
+} // namespace platform

@@ -1,0 +1,448 @@
+#include "Exception.h"
+#include "Session.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <sqlite3.h>
+
+#include <map>
+
+namespace platform {
+
+namespace {
+
+struct Initializers
+{
+    QMutex mutex;
+    std::vector<std::pair<QString, SqliteInitializer>> list;
+};
+
+Initializers& initializers()
+{
+    static Initializers instance;
+    return instance;
+}
+
+const char* codeName(int extended)
+{
+    const char* name = sqlite3_errstr(extended);
+    return name ? name : "error";
+}
+
+QString errorCode(int extended)
+{
+    switch (extended) {
+    case SQLITE_CONSTRAINT_FOREIGNKEY: return QStringLiteral("SQLITE_CONSTRAINT_FOREIGNKEY");
+    case SQLITE_CONSTRAINT_NOTNULL: return QStringLiteral("SQLITE_CONSTRAINT_NOTNULL");
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return QStringLiteral("SQLITE_CONSTRAINT_PRIMARYKEY");
+    case SQLITE_CONSTRAINT_UNIQUE: return QStringLiteral("SQLITE_CONSTRAINT_UNIQUE");
+    case SQLITE_CONSTRAINT_CHECK: return QStringLiteral("SQLITE_CONSTRAINT_CHECK");
+    case SQLITE_CONSTRAINT_TRIGGER: return QStringLiteral("SQLITE_CONSTRAINT_TRIGGER");
+    case SQLITE_CONSTRAINT_FUNCTION: return QStringLiteral("SQLITE_CONSTRAINT_FUNCTION");
+    case SQLITE_BUSY: return QStringLiteral("SQLITE_BUSY");
+    case SQLITE_LOCKED: return QStringLiteral("SQLITE_LOCKED");
+    case SQLITE_READONLY: return QStringLiteral("SQLITE_READONLY");
+    case SQLITE_CANTOPEN: return QStringLiteral("SQLITE_CANTOPEN");
+    case SQLITE_AUTH: return QStringLiteral("SQLITE_AUTH");
+    default: break;
+    }
+    switch (extended & 0xff) {
+    case SQLITE_CONSTRAINT: return QStringLiteral("SQLITE_CONSTRAINT");
+    case SQLITE_BUSY: return QStringLiteral("SQLITE_BUSY");
+    case SQLITE_IOERR: return QStringLiteral("SQLITE_IOERR");
+    case SQLITE_CORRUPT: return QStringLiteral("SQLITE_CORRUPT");
+    case SQLITE_NOTADB: return QStringLiteral("SQLITE_NOTADB");
+    default: return QStringLiteral("SQLITE_ERROR");
+    }
+}
+
+FieldType typeFromDecl(const char* decl)
+{
+    if (!decl)
+        return FieldType::Unknown;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("DATE") || d.contains("TIME"))
+        return FieldType::DateTime;
+    if (d.contains("INT"))
+        return FieldType::Integer;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB"))
+        return FieldType::Text;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") || d.contains("DEC"))
+        return FieldType::Float;
+    return FieldType::Unknown;
+}
+
+// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS', the form dates are stored in.
+bool parseStoredDate(const char* s, int len, QDateTime& out)
+{
+    auto digits = [&](int from, int count, int& value) {
+        value = 0;
+        for (int k = from; k < from + count; ++k) {
+            if (s[k] < '0' || s[k] > '9')
+                return false;
+            value = value * 10 + (s[k] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (len != 10 && len != 19)
+        return false;
+    if (s[4] != '-' || s[7] != '-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
+        return false;
+    if (len == 19) {
+        if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':' || !digits(11, 2, h) ||
+            !digits(14, 2, mi) || !digits(17, 2, se))
+            return false;
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, se);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    out = QDateTime(date, time);
+    return true;
+}
+
+class SqliteSession final : public Session
+{
+public:
+    SqliteSession(const QString& folder, const QString& userName, const QStringList& createSchemas)
+    {
+        const bool create = !createSchemas.isEmpty();
+        m_userName = userName;
+        m_description = QStringLiteral("SQLite %1").arg(QDir::toNativeSeparators(folder));
+        QDir dir(folder);
+        if (!dir.exists()) {
+            if (!create)
+                throw Exception(QStringLiteral("Pasta da planta não encontrada: %1").arg(folder));
+            if (!QDir().mkpath(folder))
+                throw Exception(QStringLiteral("Não foi possível criar a pasta da planta: %1").arg(folder));
+        }
+        const QString main = dir.filePath(QStringLiteral("plant.db"));
+        if (!create && !QFileInfo(main).isFile())
+            throw Exception(QStringLiteral("A pasta %1 não é uma planta: falta o arquivo plant.db.")
+                                .arg(QDir::toNativeSeparators(folder)));
+        // Every other .db file of the folder is one schema, attached under its name.
+        QStringList schemas = createSchemas;
+        for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
+            const QString name = f.completeBaseName().toUpper();
+            if (name != QStringLiteral("PLANT") && !schemas.contains(name))
+                schemas << name;
+        }
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+        int rc = sqlite3_open_v2(main.toUtf8().constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(codeName(rc));
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw DatabaseError(QStringLiteral("Não foi possível abrir a planta %1: %2").arg(folder, why),
+                                errorCode(rc));
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, 30000);
+        try {
+            // The rollback journal (not WAL) keeps one commit atomic across every attached file.
+            // LIKE tells capitals from small letters, as the production server does.
+            executeScript(QStringLiteral(
+                "PRAGMA foreign_keys = ON; PRAGMA trusted_schema = ON; PRAGMA case_sensitive_like = ON;"));
+            for (const QString& schema : schemas) {
+                for (QChar ch : schema)
+                    if (!ch.isLetterOrNumber() && ch != QLatin1Char('_'))
+                        throw Exception(QStringLiteral("Nome de esquema inválido na planta: %1").arg(schema));
+                execute(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema),
+                        {dir.filePath(schema.toLower() + QStringLiteral(".db"))});
+            }
+            QMutexLocker lock(&initializers().mutex);
+            for (auto& [name, init] : initializers().list)
+                init(m_db, *this);
+        } catch (...) {
+            finalizeCache();
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw;
+        }
+    }
+
+    ~SqliteSession() override
+    {
+        finalizeCache();
+        if (m_db)
+            sqlite3_close_v2(m_db);
+    }
+
+    Kind kind() const override { return Kind::SQLite; }
+
+    ResultSet execute(const QString& sql, const std::vector<QVariant>& values) override
+    {
+        sqlite3_stmt* stmt = prepare(sql);
+        struct Reset
+        {
+            sqlite3_stmt* s;
+            ~Reset()
+            {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{stmt};
+
+        const int expected = sqlite3_bind_parameter_count(stmt);
+        for (int i = 0; i < int(values.size()) && i < expected; ++i)
+            bind(stmt, i + 1, values[size_t(i)]);
+
+        ResultSet rs;
+        const int ncol = sqlite3_column_count(stmt);
+        rs.columns.resize(size_t(ncol));
+        std::vector<bool> declared(size_t(ncol), false);
+        for (int c = 0; c < ncol; ++c) {
+            rs.columns[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            rs.columns[size_t(c)].type = typeFromDecl(sqlite3_column_decltype(stmt, c));
+            declared[size_t(c)] = rs.columns[size_t(c)].type != FieldType::Unknown;
+        }
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                fail(rc);
+            for (int c = 0; c < ncol; ++c)
+                rs.cells.push_back(cell(stmt, c, rs.columns[size_t(c)].type));
+        }
+        rs.rowsAffected = ncol == 0 ? sqlite3_changes64(m_db) : 0;
+        if (ncol > 0)
+            settleExpressionColumns(rs, declared);
+        return rs;
+    }
+
+    void executeScript(const QString& script) override
+    {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : codeName(rc));
+            sqlite3_free(err);
+            throw DatabaseError(errorCode(sqlite3_extended_errcode(m_db)) + QStringLiteral(": ") + msg,
+                                errorCode(sqlite3_extended_errcode(m_db)));
+        }
+    }
+
+    void appendRows(const QString& table, const QStringList& columns, const std::vector<QVariant>& cells) override
+    {
+        if (columns.isEmpty() || cells.empty())
+            return;
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        sqlite3_stmt* stmt = prepare(sql);
+        const size_t width = size_t(columns.size());
+        for (size_t row = 0; row < cells.size() / width; ++row) {
+            for (size_t c = 0; c < width; ++c)
+                bind(stmt, int(c) + 1, cells[row * width + c]);
+            const int rc = sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE)
+                fail(rc);
+        }
+        sqlite3_clear_bindings(stmt);
+    }
+
+    void begin() override { executeScript(QStringLiteral("BEGIN IMMEDIATE")); }
+    void commit() override { executeScript(QStringLiteral("COMMIT")); }
+    void rollback() override
+    {
+        if (!sqlite3_get_autocommit(m_db))
+            executeScript(QStringLiteral("ROLLBACK"));
+    }
+    bool inTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql)
+    {
+        auto it = m_cache.find(sql);
+        if (it != m_cache.end())
+            return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                          nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        if (!stmt) // an empty statement
+            throw Exception(QStringLiteral("Comando SQL vazio."));
+        if (m_cache.size() >= 64)
+            finalizeCache();
+        m_cache.emplace(sql, stmt);
+        return stmt;
+    }
+
+    void finalizeCache()
+    {
+        for (auto& [text, stmt] : m_cache)
+            sqlite3_finalize(stmt);
+        m_cache.clear();
+    }
+
+    void bind(sqlite3_stmt* stmt, int index, const QVariant& v)
+    {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::UChar:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, index, v.toDouble());
+                break;
+            case QMetaType::QDateTime:
+                rc = bindText(stmt, index, dateTimeToSql(v.toDateTime()));
+                break;
+            case QMetaType::QDate:
+                rc = bindText(stmt, index, dateTimeToSql(QDateTime(v.toDate(), QTime(0, 0))));
+                break;
+            default:
+                rc = bindText(stmt, index, v.toString());
+                break;
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+
+    static int bindText(sqlite3_stmt* stmt, int index, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        return sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+
+    static QVariant cell(sqlite3_stmt* stmt, int c, FieldType declared)
+    {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            if (declared == FieldType::Float)
+                return double(sqlite3_column_int64(stmt, c));
+            return qlonglong(sqlite3_column_int64(stmt, c));
+        case SQLITE_FLOAT:
+            if (declared == FieldType::Integer) {
+                const double d = sqlite3_column_double(stmt, c);
+                if (d == double(qlonglong(d)))
+                    return qlonglong(d);
+            }
+            return sqlite3_column_double(stmt, c);
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            const int len = sqlite3_column_bytes(stmt, c);
+            if (declared == FieldType::DateTime) {
+                QDateTime dt;
+                if (parseStoredDate(text, len, dt))
+                    return dt;
+            }
+            return QString::fromUtf8(text, len);
+        }
+        }
+    }
+
+    // Columns computed by an expression carry no declared type: settle theirs from the values, so that a
+    // column mixing whole and fractional numbers is Float, and stored-date text is a date.
+    static void settleExpressionColumns(ResultSet& rs, const std::vector<bool>& declared)
+    {
+        const int ncol = rs.columnCount();
+        const int nrow = rs.rowCount();
+        for (int c = 0; c < ncol; ++c) {
+            if (declared[size_t(c)])
+                continue;
+            bool anyInt = false, anyFloat = false, anyText = false, allDates = true;
+            for (int r = 0; r < nrow; ++r) {
+                const QVariant& v = rs.at(r, c);
+                if (v.isNull())
+                    continue;
+                switch (v.typeId()) {
+                case QMetaType::LongLong: anyInt = true; break;
+                case QMetaType::Double: anyFloat = true; break;
+                default: {
+                    anyText = true;
+                    if (allDates) {
+                        const QByteArray b = v.toString().toUtf8();
+                        QDateTime dt;
+                        allDates = parseStoredDate(b.constData(), int(b.size()), dt);
+                    }
+                }
+                }
+            }
+            FieldType t = FieldType::Unknown;
+            if (anyText)
+                t = (allDates && !anyInt && !anyFloat) ? FieldType::DateTime : FieldType::Text;
+            else if (anyFloat)
+                t = FieldType::Float;
+            else if (anyInt)
+                t = FieldType::Integer;
+            rs.columns[size_t(c)].type = t;
+            for (int r = 0; r < nrow; ++r) {
+                QVariant& v = rs.cells[size_t(r) * size_t(ncol) + size_t(c)];
+                if (v.isNull())
+                    continue;
+                if (t == FieldType::Float && v.typeId() == QMetaType::LongLong)
+                    v = double(v.toLongLong());
+                else if (t == FieldType::DateTime) {
+                    const QByteArray b = v.toString().toUtf8();
+                    QDateTime dt;
+                    parseStoredDate(b.constData(), int(b.size()), dt);
+                    v = dt;
+                } else if (t == FieldType::Text && v.typeId() != QMetaType::QString)
+                    v = v.toString();
+            }
+        }
+    }
+
+    [[noreturn]] void fail(int rc)
+    {
+        const int extended = sqlite3_extended_errcode(m_db);
+        const QString code = errorCode(extended ? extended : rc);
+        throw DatabaseError(code + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db)), code);
+    }
+
+    sqlite3* m_db = nullptr;
+    std::map<QString, sqlite3_stmt*> m_cache;
+};
+
+} // namespace
+
+void addSqliteInitializer(const QString& name, SqliteInitializer initializer)
+{
+    QMutexLocker lock(&initializers().mutex);
+    for (auto& entry : initializers().list) {
+        if (entry.first == name) {
+            entry.second = std::move(initializer);
+            return;
+        }
+    }
+    initializers().list.emplace_back(name, std::move(initializer));
+}
+
+std::unique_ptr<Session> Session::openSqlite(const QString& folder, const QString& userName,
+                                             const QStringList& createSchemas)
+{
+    return std::make_unique<SqliteSession>(folder, userName, createSchemas);
+}
+
+QString dateTimeToSql(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace platform

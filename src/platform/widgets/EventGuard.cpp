@@ -1,0 +1,53 @@
+#include "EventGuard.h"
+
+#include "Dialogs.h"
+#include "SilentAbort.h"
+
+#include <Exception.h>
+
+#include <QString>
+
+namespace platform {
+
+namespace {
+void showPlain(const std::exception& e)
+{
+    if (const auto* ours = dynamic_cast<const Exception*>(&e))
+        Dialogs::current().error(ours->message());
+    else
+        Dialogs::current().error(QString::fromUtf8(e.what()));
+}
+} // namespace
+
+ExceptionHandler& applicationExceptionHandler()
+{
+    static ExceptionHandler handler = showPlain;
+    return handler;
+}
+
+void setApplicationExceptionHandler(ExceptionHandler handler)
+{
+    applicationExceptionHandler() = handler ? std::move(handler) : ExceptionHandler(showPlain);
+}
+
+void resetApplicationExceptionHandler()
+{
+    applicationExceptionHandler() = showPlain;
+}
+
+void runGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        try {
+            applicationExceptionHandler()(e);
+        } catch (const std::exception& again) {
+            // The handler itself failed (its own query, say): still nothing may leave the event.
+            showPlain(again);
+        }
+    }
+}
+
+} // namespace platform
