@@ -105,7 +105,8 @@ public:
         }
         m_userName = QString::fromUtf8(PQuser(m_conn));
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
-        executeScript(QStringLiteral("SET datestyle TO ISO, YMD; SET intervalstyle TO postgres"));
+        // Typed dates are day first (dd/mm/yyyy), as the module writes them; output stays ISO.
+        executeScript(QStringLiteral("SET datestyle TO ISO, DMY; SET intervalstyle TO postgres"));
     }
 
     ~PostgresSession() override

@@ -18,7 +18,7 @@ bool GridLocalizer::loadFromFile(const QString& path)
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             languages << line.mid(1, line.size() - 2).trimmed();
-            texts.append({});
+            texts.append(QHash<QString, QString>());
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));

@@ -1,0 +1,138 @@
+#include "U_Datamodule_Library.h"
+
+#include <Exception.h>
+#include <InstallationSettings.h>
+#include <PlantRoutines.h>
+#include <Query.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using platform::InstallationSettings;
+using platform::Query;
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+TDataModule_Library::TDataModule_Library(QObject* owner)
+    : QObject(owner), m_database(std::make_unique<platform::Database>(QStringLiteral("Data_Base"))),
+      m_dispatcher(std::make_unique<platform::LanguageDispatcher>(
+          QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}))
+{
+    // A SQLite plant keeps its routines in-process; they must be there for an own connection too.
+    plantdb::installSqliteRoutines();
+    Database1 = m_database.get();
+    siLangDispatcher_Main = m_dispatcher.get();
+    cxLocalizer = &platform::GridLocalizer::instance();
+    Database1->setParams({
+        QStringLiteral("SERVER NAME=") + InstallationSettings::value(QStringLiteral("server_name")),
+        QStringLiteral("NET PROTOCOL=TNS"),
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+        QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),
+        QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),
+        QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"),
+        QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),
+        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),
+        QStringLiteral("USER NAME=") + InstallationSettings::value(QStringLiteral("db_user")),
+        // The password stays in the installation settings; the connection reads it from there.
+        QStringLiteral("PASSWORD="),
+        QStringLiteral("DEFAULT COMPANY=1"),
+    });
+    Database1->afterConnect = [this](platform::Database& db) { Database1AfterConnect(db); };
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    if (DataModule_Library == this)
+        DataModule_Library = nullptr;
+}
+
+QString TDataModule_Library::PastaExecutavel()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), 0, -2);
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    CarregaTraducao(QDir(PastaExecutavel()).filePath(QStringLiteral("traducaodevexpress.ini")));
+}
+
+void TDataModule_Library::CarregaTraducao(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    if (!cxLocalizer->loadFromFile(path))
+        return;
+    cxLocalizer->setLanguageIndex(1);
+    cxLocalizer->setActive(true);
+}
+
+void TDataModule_Library::AdotaSessao(platform::Session* handle)
+{
+    if (!handle)
+        throw platform::Exception(QStringLiteral("Sessão de banco de dados inválida."));
+    Database1->closeDatasets();
+    Database1->close();
+    Database1->adopt(handle);
+    const QString parametros = LeParametrosSessao();
+    Database1->close();
+    Database1->setParamsText(parametros);
+    Database1->adopt(handle);
+    bool ok = false;
+    const int language = Database1->paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    siLangDispatcher_Main->setActiveLanguage(ok ? language : 1);
+}
+
+QString TDataModule_Library::LeParametrosSessao()
+{
+    Query q(nullptr, QStringLiteral("data_base"));
+    q.setSql({QStringLiteral("select * from kelda.kelda_session where name like '*BDE*%' order by n_value")});
+    q.open();
+    QStringList linhas;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString key = q.asString(QStringLiteral("name")).remove(QStringLiteral("*BDE*"));
+        linhas << key + QLatin1Char('=') + q.asString(QStringLiteral("c_value"));
+    }
+    q.close();
+    q.setSql({QStringLiteral("delete from kelda.kelda_session where name like '*BDE*%'")});
+    q.execSQL();
+    return linhas.join(QLatin1Char('\n'));
+}
+
+void TDataModule_Library::Database1AfterConnect(platform::Database& database)
+{
+    Q_UNUSED(database);
+    Query q;
+    // The role's password is bound, never part of the statement text, and never shown.
+    q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
+    q.paramByName(QStringLiteral("senha")).setText(InstallationSettings::value(QStringLiteral("role_password")));
+    try {
+        q.execSQL();
+    } catch (const platform::DatabaseError& e) {
+        if (e.code() != QStringLiteral("28P01") && e.code() != QStringLiteral("SQLITE_CONSTRAINT_FUNCTION"))
+            throw;
+        throw platform::Exception(QStringLiteral(
+            "Não foi possível habilitar o papel KELDA_USER: a senha do papel configurada na instalação "
+            "(role_password) não confere."));
+    }
+    q.setSql({QStringLiteral("SELECT set_nls_parameters() FROM DUAL")});
+    q.execSQL();
+    q.setSql({QStringLiteral("SELECT set_empresa(:empresa) FROM DUAL")});
+    bool ok = false;
+    const double empresa = Database1->paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
+    q.paramByName(QStringLiteral("empresa")).setFloat(ok ? empresa : 1);
+    q.execSQL();
+}

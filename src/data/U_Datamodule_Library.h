@@ -1,0 +1,41 @@
+#pragma once
+
+#include <Database.h>
+#include <GridLocalizer.h>
+#include <LanguageDispatcher.h>
+
+#include <QObject>
+#include <memory>
+
+// The module's one database connection (alias "Data_Base"), its language and the grid controls'
+// translations.
+class TDataModule_Library : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject* owner = nullptr);
+    ~TDataModule_Library() override;
+
+    platform::Database* Database1;
+    platform::LanguageDispatcher* siLangDispatcher_Main;
+    platform::GridLocalizer* cxLocalizer;
+
+    // Takes over the host's open session, its hand-over parameters and the operator's language.
+    void AdotaSessao(platform::Session* handle);
+    // The host's connection parameters as key=value lines; the hand-over rows read are consumed.
+    QString LeParametrosSessao();
+    // Prepares a session the connection opened by itself: role, national-language settings, company.
+    void Database1AfterConnect(platform::Database& database);
+    void DataModuleCreate();
+    // Loads the grid controls' translation file, when there is one, in its second language.
+    void CarregaTraducao(const QString& path);
+
+    // The folder of the running program (the host's executable).
+    static QString PastaExecutavel();
+
+private:
+    std::unique_ptr<platform::Database> m_database;
+    std::unique_ptr<platform::LanguageDispatcher> m_dispatcher;
+};
+
+extern TDataModule_Library* DataModule_Library;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// Small routines several screens share. Each runs its statement on a query of its own on the alias
+// "Data_Base", freed in every case.
+
+// The company's name in capitals; "<Todas>" for a code not greater than 0; empty when unknown.
+QString NomeEmpresa(double empresa);
+
+// The first column of the first row of  SELECT <coluna> FROM <tabela> WHERE <chave> = :1 [AND (<condicao>)],
+// null when nothing matches. Table, columns and condition are fixed names and numeric codes of the
+// caller; the key value travels as a bound parameter.
+QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QString& chave, const QVariant& valor,
+                        const QString& condicao);
+
+// The session's current company.
+int EmpresaAtual();
+
+// The database server's date and time, to the second.
+QDateTime DataHoraServidor();
+
+// Empties key list `chave` of KELDA.CLAUSULA_IN.
+void LimpaClausulaIn(int chave);
+
+// Adds a value to key list `chave`: numbers to NUMERO, dates to DATA, texts to CARACTER. Any other kind
+// of value raises "Tipo de dado inválido!" before anything is sent.
+void InsereClausulaIn(int chave, const QVariant& valor);
+
+// The module's short date format: day, month, four-digit year.
+inline const QString FormatoDataCurta = QStringLiteral("dd/MM/yyyy");
+
+// A value as the module's formatting settings write it: dates "dd/mm/yyyy" (with the time when it is
+// not midnight), numbers without a fraction when whole.
+QString TextoValor(const QVariant& valor);

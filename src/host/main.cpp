@@ -1,0 +1,171 @@
+// The stand-in host program: opens the plant database, leaves the module its hand-over rows, loads
+// the module from disk and opens the quality-control screen through the module's exports.
+#include <Database.h>
+#include <Exception.h>
+#include <InstallationSettings.h>
+#include <PlantRoutines.h>
+#include <Query.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace {
+
+using DBSyncFn = void (*)(std::intptr_t, void*, std::intptr_t);
+using ExFn = void (*)(std::intptr_t, unsigned char);
+using LibExitFn = void (*)();
+
+void fail(const QString& message)
+{
+    std::fprintf(stderr, "qc-host: %s\n", message.toLocal8Bit().constData());
+}
+
+// Saves a picture of the first window the module shows (or of a message box it raises) and closes it.
+void arrangeScreenshot(const QString& file)
+{
+    auto* timer = new QTimer(qApp);
+    auto* shownFor = new int(0);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, shownFor, file] {
+        QWidget* target = nullptr;
+        if (auto* modal = QApplication::activeModalWidget())
+            target = modal;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!target && w->isVisible() && w->windowTitle() == QStringLiteral("Controle de Qualidade"))
+                target = w;
+        if (!target)
+            return;
+        // Let the window lay itself out and paint once before taking the picture.
+        if (++*shownFor < 3)
+            return;
+        timer->stop();
+        if (auto* box = qobject_cast<QMessageBox*>(target))
+            std::fprintf(stderr, "qc-host: message: %s\n", box->text().toLocal8Bit().constData());
+        if (!target->grab().save(file, "PNG"))
+            fail(QStringLiteral("não foi possível gravar %1").arg(file));
+        else
+            std::printf("screenshot: %s (%s)\n", file.toLocal8Bit().constData(),
+                        target->windowTitle().toLocal8Bit().constData());
+        target->close();
+    });
+    timer->start(150);
+    // Never wait forever on a screen that does not appear.
+    QTimer::singleShot(60000, qApp, [] {
+        fail(QStringLiteral("a tela não apareceu a tempo"));
+        std::_Exit(3);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qc-host"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Opens the quality-control screen on a plant database."));
+    parser.addHelpOption();
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite plant folder (default: the demo plant)."), QStringLiteral("DIR"));
+    const QCommandLineOption postgres(QStringLiteral("postgres"), QStringLiteral("PostgreSQL plant: connection string or URI."), QStringLiteral("DSN"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user (default: installation setting db_user)."), QStringLiteral("NAME"));
+    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Operator's language: 1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Session's current company."), QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Further connection key handed over to the module (repeatable)."), QStringLiteral("KEY=VALUE"));
+    const QCommandLineOption modeless(QStringLiteral("modeless"), QStringLiteral("Show the screen without waiting for it."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG of the screen once shown, then close it."), QStringLiteral("FILE"));
+    const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module's shared library."), QStringLiteral("PATH"));
+    parser.addOptions({sqlite, postgres, user, language, company, param, modeless, screenshot, module});
+    parser.process(app);
+
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QString server;
+    if (parser.isSet(postgres)) {
+        server = parser.value(postgres);
+    } else {
+        server = parser.value(sqlite);
+        if (server.isEmpty())
+            server = platform::InstallationSettings::value(QStringLiteral("demo_plant"),
+                                                           QDir(exeDir).filePath(QStringLiteral("../demo-plant")));
+        server = QDir::cleanPath(QFileInfo(server).absoluteFilePath());
+    }
+    const QString userName = parser.isSet(user) ? parser.value(user)
+                                                : platform::InstallationSettings::value(QStringLiteral("db_user"));
+
+    plantdb::installSqliteRoutines();
+    platform::Database database(QStringLiteral("Host_Base"));
+    database.setParams({QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + userName});
+    // The suite prepares its session as the module would prepare its own: role, language settings, company.
+    database.afterConnect = [&](platform::Database&) {
+        platform::Query q(nullptr, QStringLiteral("Host_Base"));
+        q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
+        q.paramByName(QStringLiteral("senha")).setText(platform::InstallationSettings::value(QStringLiteral("role_password")));
+        q.execSQL();
+        q.setSql({QStringLiteral("SELECT set_nls_parameters() FROM DUAL")});
+        q.execSQL();
+        q.setSql({QStringLiteral("SELECT set_empresa(:empresa) FROM DUAL")});
+        q.paramByName(QStringLiteral("empresa")).setFloat(parser.value(company).toDouble());
+        q.execSQL();
+    };
+    try {
+        database.open();
+        // Hand-over rows, read (and consumed) by the module on this same session.
+        QStringList rows{QStringLiteral("LANGUAGE=") + parser.value(language), QStringLiteral("SERVER NAME=") + server,
+                         QStringLiteral("USER NAME=") + userName,
+                         QStringLiteral("DEFAULT COMPANY=") + parser.value(company)};
+        rows << parser.values(param);
+        platform::Query q(nullptr, QStringLiteral("Host_Base"));
+        q.setSql({QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value)"),
+                  QStringLiteral("VALUES (:name, :valor, :ordem)")});
+        int order = 0;
+        for (const QString& row : std::as_const(rows)) {
+            const qsizetype eq = row.indexOf(QLatin1Char('='));
+            if (eq <= 0) {
+                fail(QStringLiteral("parâmetro sem '=': %1").arg(row));
+                return 2;
+            }
+            q.paramByName(QStringLiteral("name")).setText(QStringLiteral("*BDE*") + row.left(eq));
+            q.paramByName(QStringLiteral("valor")).setText(row.mid(eq + 1));
+            q.paramByName(QStringLiteral("ordem")).setInteger(++order);
+            q.execSQL();
+        }
+    } catch (const platform::Exception& e) {
+        fail(e.message());
+        return 2;
+    }
+
+    const QString modulePath =
+        parser.isSet(module) ? parser.value(module) : QDir(exeDir).filePath(QStringLiteral("libControleQualidade.so"));
+    void* library = dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        fail(QStringLiteral("não foi possível carregar o módulo %1: %2").arg(modulePath, QString::fromLocal8Bit(dlerror())));
+        return 2;
+    }
+    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
+    auto openScreen = reinterpret_cast<ExFn>(dlsym(library, "Ex_F_BloqueioProducao"));
+    auto libExit = reinterpret_cast<LibExitFn>(dlsym(library, "LibExit"));
+    if (!dbSync || !openScreen || !libExit) {
+        fail(QStringLiteral("o módulo %1 não exporta DBSync, Ex_F_BloqueioProducao e LibExit").arg(modulePath));
+        dlclose(library);
+        return 2;
+    }
+
+    if (parser.isSet(screenshot))
+        arrangeScreenshot(parser.value(screenshot));
+
+    dbSync(0, database.handle(), 0);
+    const bool isModeless = parser.isSet(modeless);
+    openScreen(0, isModeless ? 0 : 1);
+    if (isModeless && !QApplication::topLevelWidgets().isEmpty())
+        app.exec();
+    libExit();
+    dlclose(library);
+    return 0;
+}

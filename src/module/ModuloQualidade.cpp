@@ -1,0 +1,139 @@
+#include "ModuloQualidade.h"
+
+#include <C_PesquisaGlobal5.h>
+#include <Dialogs.h>
+#include <EventGuard.h>
+#include <U_BloqueioProducao.h>
+#include <U_Datamodule_Library.h>
+#include <U_Erro.h>
+#include <U_Rotinas.h>
+
+#include <QApplication>
+
+namespace {
+TModuloQualidade* moduloAtual = nullptr;
+
+// Frees a global object: the variable is cleared before the object goes.
+template <typename T>
+void libera(T*& global)
+{
+    T* objeto = global;
+    global = nullptr;
+    delete objeto;
+}
+
+// Nothing may cross the host's call: what escapes goes to the module's exception handler.
+void protegido(const std::function<void()>& passo)
+{
+    platform::runGuarded(passo);
+}
+} // namespace
+
+TModuloQualidade* TModuloQualidade::instance()
+{
+    if (!moduloAtual)
+        moduloAtual = new TModuloQualidade;
+    return moduloAtual;
+}
+
+void TModuloQualidade::destroy()
+{
+    delete moduloAtual;
+    moduloAtual = nullptr;
+}
+
+void TModuloQualidade::Carrega()
+{
+    if (m_carregado)
+        return;
+    m_carregado = true;
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    F_Erro = new TF_Erro;
+    DataModule_Library = new TDataModule_Library(this);
+}
+
+void TModuloQualidade::adota(QDialog* tela)
+{
+    m_telas.append(tela);
+}
+
+TModuloQualidade::~TModuloQualidade()
+{
+    // Screens still open (shown without modality) go with the module.
+    for (const QPointer<QDialog>& tela : std::as_const(m_telas))
+        delete tela.data();
+}
+
+void MostraTela(QDialog* tela, bool modal)
+{
+    const QDateTime servidor = DataHoraServidor();
+    QDateTime local = QDateTime::currentDateTime();
+    // The server's clock is read to the second; so is the workstation's, so that exactly three hours
+    // compare as exactly three hours.
+    local = QDateTime(local.date(), QTime(local.time().hour(), local.time().minute(), local.time().second()));
+    if (!modal) {
+        tela->show();
+        return;
+    }
+    const qint64 diferenca = servidor.secsTo(local);
+    if (diferenca > 3 * 3600 || diferenca < -3 * 3600) {
+        platform::Dialogs::current().warning(
+            QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    } else {
+        tela->exec();
+    }
+    delete tela;
+}
+
+namespace {
+// The load: runs once, as soon as the library is in a process that has its application object.
+struct Carga
+{
+    Carga()
+    {
+        if (QApplication::instance())
+            TModuloQualidade::instance()->Carrega();
+    }
+    ~Carga() { TModuloQualidade::destroy(); }
+} carga;
+} // namespace
+
+extern "C" {
+
+void DBSync(std::intptr_t, void* handle, std::intptr_t)
+{
+    protegido([&] {
+        TModuloQualidade* modulo = TModuloQualidade::instance();
+        modulo->Carrega();
+        platform::setApplicationExceptionHandler([](const std::exception& e) {
+            if (F_Erro)
+                F_Erro->Translate(e);
+            else
+                platform::Dialogs::current().error(QString::fromUtf8(e.what()));
+        });
+        DataModule_Library->AdotaSessao(static_cast<platform::Session*>(handle));
+    });
+}
+
+void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
+{
+    protegido([&] {
+        TModuloQualidade::instance()->Carrega();
+        auto* tela = new TF_BloqueioProducao;
+        TModuloQualidade::instance()->adota(tela);
+        F_BloqueioProducao = tela;
+        MostraTela(tela, modal != 0);
+        if (modal != 0 && F_BloqueioProducao == tela)
+            F_BloqueioProducao = nullptr;
+    });
+}
+
+void LibExit()
+{
+    libera(F_PesquisaGlobal5);
+    libera(F_Erro);
+    libera(DataModule_Library);
+    platform::resetApplicationExceptionHandler();
+}
+
+} // extern "C"

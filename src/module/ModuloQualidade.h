@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+
+class QDialog;
+
+// The module's own application object: it owns the long-lived objects and every screen it creates.
+class TModuloQualidade : public QObject
+{
+    Q_OBJECT
+public:
+    static TModuloQualidade* instance(); // created on first use
+    static void destroy();
+
+    // The load steps: the lookup dialog, the error dialog, the data module, in this order.
+    void Carrega();
+    bool carregado() const { return m_carregado; }
+    // Takes a screen into the module's keeping.
+    void adota(QDialog* tela);
+    ~TModuloQualidade() override;
+
+private:
+    bool m_carregado = false;
+    QList<QPointer<QDialog>> m_telas;
+};
+
+// Shows a screen modelessly, or modally when `modal` is set, after reading the server's and the
+// workstation's clocks; a modal show is refused when they differ by more than three hours. A modal
+// screen is freed when it closes.
+void MostraTela(QDialog* tela, bool modal);
+
+extern "C" {
+// arg1 and arg3 are ignored; `handle` is the host's open platform::Session.
+Q_DECL_EXPORT void DBSync(std::intptr_t arg1, void* handle, std::intptr_t arg3);
+// arg1 is ignored; `modal` non-zero shows the screen modally and returns when it closes.
+Q_DECL_EXPORT void Ex_F_BloqueioProducao(std::intptr_t arg1, unsigned char modal);
+Q_DECL_EXPORT void LibExit();
+}

@@ -1,0 +1,108 @@
+#include "../support/TestPlant.h"
+
+#include <Exception.h>
+#include <Query.h>
+#include <U_Rotinas.h>
+
+using RotinasTest = DataBaseTest;
+
+namespace {
+void addCompany(TestPlant& plant, int code, const QString& name)
+{
+    plant.sql(QStringLiteral("INSERT INTO KELDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (?, ?)"), {code, name});
+}
+} // namespace
+
+TEST_P(RotinasTest, NomeEmpresa)
+{
+    addCompany(*plant, 3, QStringLiteral("Frigorífico São João ltda"));
+    // Not greater than 0: no query at all (a closed session would fail otherwise).
+    db->close();
+    EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(NomeEmpresa(-2), QStringLiteral("<Todas>"));
+    db->adopt(session.get());
+    EXPECT_EQ(NomeEmpresa(99), QString());
+    // Only a to z become capitals.
+    EXPECT_EQ(NomeEmpresa(3), QStringLiteral("FRIGORíFICO SãO JOãO LTDA"));
+}
+
+TEST_P(RotinasTest, BuscaDescricao)
+{
+    addCompany(*plant, 3, QStringLiteral("Alfa"));
+    addCompany(*plant, 4, QStringLiteral("Beta"));
+    const QString t = QStringLiteral("KELDA_FIS.EMPRESA");
+    EXPECT_EQ(BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 4.0, QString()).toString(),
+              QStringLiteral("Beta"));
+    EXPECT_TRUE(BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 5, QString()).isNull());
+    EXPECT_TRUE(BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 4,
+                               QStringLiteral("CODIGO_EMPRESA = 3"))
+                    .isNull());
+    EXPECT_EQ(BuscaDescricao(t, QStringLiteral("count(1) qtde"), QStringLiteral("RAZAO_SOCIAL"),
+                             QStringLiteral("x' OR '1'='1"), QString())
+                  .toInt(),
+              0);
+}
+
+TEST_P(RotinasTest, EmpresaAtualAndServerClock)
+{
+    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '-7200')"));
+    platform::Query q;
+    q.setSql({QStringLiteral("SELECT set_empresa(:e) FROM DUAL")});
+    q.paramByName(QStringLiteral("e")).setFloat(7);
+    q.execSQL();
+    EXPECT_EQ(EmpresaAtual(), 7);
+    const QDateTime server = DataHoraServidor();
+    const qint64 diff = server.secsTo(QDateTime::currentDateTime());
+    EXPECT_NEAR(double(diff), 7200.0, 2.0);
+    EXPECT_EQ(server.time().msec(), 0);
+}
+
+TEST_P(RotinasTest, KeyListsTakeValuesByKind)
+{
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, QVariant(int(42)));
+    InsereClausulaIn(1, QVariant(double(7)));
+    InsereClausulaIn(1, QVariant(short(3)));
+    InsereClausulaIn(1, QVariant(QDateTime(QDate(2026, 3, 9), QTime(0, 0))));
+    InsereClausulaIn(1, QVariant(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 6))));
+    InsereClausulaIn(1, QVariant(QStringLiteral("O'Brien; --")));
+    InsereClausulaIn(2, QVariant(int(99)));
+    platform::Query q;
+    q.setSql({QStringLiteral("SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY ID")});
+    q.open();
+    ASSERT_EQ(q.recordCount(), 6);
+    EXPECT_EQ(q.asInteger(QStringLiteral("NUMERO")), 42);
+    q.next();
+    EXPECT_EQ(q.asInteger(QStringLiteral("NUMERO")), 7);
+    q.next();
+    EXPECT_EQ(q.asInteger(QStringLiteral("NUMERO")), 3);
+    q.next();
+    EXPECT_EQ(q.asDateTime(QStringLiteral("DATA")), QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+    EXPECT_TRUE(q.isNull(QStringLiteral("NUMERO")));
+    q.next();
+    EXPECT_EQ(q.asDateTime(QStringLiteral("DATA")), QDateTime(QDate(2026, 3, 9), QTime(14, 5, 6)));
+    q.next();
+    EXPECT_EQ(q.asString(QStringLiteral("CARACTER")), QStringLiteral("O'Brien; --"));
+    q.close();
+
+    LimpaClausulaIn(1);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA.CLAUSULA_IN_SESSAO WHERE CHAVE = 2")).toInt(), 1);
+}
+
+TEST_P(RotinasTest, KeyListRefusesOtherKindsBeforeSendingAnything)
+{
+    db->close(); // nothing may reach the database
+    for (const QVariant& v : {QVariant(), QVariant(true), QVariant(qlonglong(5)), QVariant(uint(5)),
+                              QVariant(QMetaType(QMetaType::UShort), nullptr), QVariant(QMetaType(QMetaType::SChar), nullptr)}) {
+        try {
+            InsereClausulaIn(1, v);
+            ADD_FAILURE() << v.typeName();
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
+        }
+    }
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(RotinasTest);

@@ -1,0 +1,120 @@
+#include "../support/ScriptedDialogs.h"
+#include "../support/TestPlant.h"
+
+#include <ModuloQualidade.h>
+#include <U_BloqueioProducao.h>
+#include <U_Datamodule_Library.h>
+#include <U_Erro.h>
+#include <C_PesquisaGlobal5.h>
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+
+class ModuloTest : public PlantTest
+{
+protected:
+    void SetUp() override
+    {
+        PlantTest::SetUp();
+        if (!plant)
+            return;
+        host = plant->connect();
+        TModuloQualidade::instance()->Carrega();
+        DBSync(0, host.get(), 0);
+    }
+    void TearDown() override
+    {
+        LibExit();
+        TModuloQualidade::destroy();
+        host.reset();
+        PlantTest::TearDown();
+    }
+    void setServerClockOffset(qint64 seconds)
+    {
+        plant->sql(QStringLiteral("DELETE FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'DESLOCAMENTO_RELOGIO'"));
+        plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', ?)"),
+                   {QString::number(seconds)});
+    }
+    // Opens the screen and reports whether it was shown; a modal one is closed as soon as it shows.
+    bool openScreen(bool modal)
+    {
+        // Both clocks are read to the second: start early in a second so that both reads fall in it.
+        while (QTime::currentTime().msec() > 300)
+            QThread::msleep(20);
+        bool shown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w->windowTitle() == QStringLiteral("Controle de Qualidade")) {
+                shown = true;
+                w->close();
+            }
+        });
+        poll.start(10);
+        Ex_F_BloqueioProducao(0, modal ? 1 : 0);
+        if (!modal)
+            shown = F_BloqueioProducao && F_BloqueioProducao->isVisible();
+        return shown;
+    }
+    std::unique_ptr<platform::Session> host;
+    ScriptedDialogs dialogs;
+};
+
+TEST_P(ModuloTest, ModalShowRefusedWhenClocksDifferByMoreThanThreeHours)
+{
+    struct Case
+    {
+        qint64 offset;
+        bool shown;
+    };
+    const qint64 h = 3600;
+    for (const Case& c : {Case{2 * h + 59 * 60, true}, Case{3 * h, true}, Case{-3 * h, true}, Case{3 * h + 60, false},
+                          Case{-(3 * h + 60), false}}) {
+        dialogs.record.clear();
+        setServerClockOffset(c.offset);
+        EXPECT_EQ(openScreen(true), c.shown) << c.offset;
+        if (c.shown)
+            EXPECT_TRUE(dialogs.record.isEmpty()) << c.offset;
+        else
+            EXPECT_EQ(dialogs.record,
+                      QStringList{QStringLiteral("warning: Data/hora do servidor é muito diferente do computador local.")})
+                << c.offset;
+        // The module keeps no usable reference to a screen it showed modally.
+        EXPECT_EQ(F_BloqueioProducao, nullptr);
+    }
+}
+
+TEST_P(ModuloTest, ModelessShowMakesNoClockCheckAndKeepsEveryScreen)
+{
+    setServerClockOffset(24 * 3600);
+    EXPECT_TRUE(openScreen(false));
+    TF_BloqueioProducao* first = F_BloqueioProducao;
+    EXPECT_TRUE(openScreen(false));
+    EXPECT_NE(F_BloqueioProducao, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(dialogs.record.isEmpty());
+    EXPECT_EQ(F_BloqueioProducao->windowTitle(), QStringLiteral("Controle de Qualidade"));
+
+    // Leaving the module frees its three objects but does not close an open screen; a second call frees nothing.
+    LibExit();
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_TRUE(F_BloqueioProducao->isVisible());
+    LibExit();
+}
+
+TEST_P(ModuloTest, SecondDBSyncRunsTheWholeAdoptionAgain)
+{
+    host->execute(host->kind() == platform::Session::Kind::SQLite
+                      ? QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1)")
+                      : QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1)"),
+                  {});
+    DBSync(0, host.get(), 0);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
+    DBSync(0, host.get(), 0);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+    EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(ModuloTest);

@@ -1,0 +1,155 @@
+#include "TestPlant.h"
+
+#include <Plant.h>
+#include <PlantRoutines.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+namespace {
+
+QString postgresAdmin()
+{
+    return qEnvironmentVariable("QC_TEST_PG");
+}
+
+// The engine's own placeholders from "?" in order.
+QString placeholders(const QString& text, Backend backend)
+{
+    QString out;
+    int n = 0;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('?') && !quoted) {
+            out += (backend == Backend::SQLite ? QStringLiteral("?") : QStringLiteral("$")) + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+const QString& sqliteTemplate()
+{
+    static QTemporaryDir dir;
+    static QString folder;
+    if (folder.isEmpty()) {
+        folder = dir.filePath(QStringLiteral("template"));
+        auto session = plantdb::createSqlitePlant(folder, kTestRolePassword);
+    }
+    return folder;
+}
+
+const QString& postgresTemplate()
+{
+    static QString name;
+    if (name.isEmpty()) {
+        const QString candidate = QStringLiteral("qc_tpl_%1").arg(QCoreApplication::applicationPid());
+        auto admin = platform::Session::openPostgres(postgresAdmin());
+        admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(candidate));
+        admin->executeScript(QStringLiteral("CREATE DATABASE %1").arg(candidate));
+        plantdb::createPostgresPlant(postgresAdmin() + QStringLiteral(" dbname=") + candidate, kTestRolePassword);
+        name = candidate;
+        // Template databases of this run are dropped when the program ends.
+        std::atexit([] {
+            try {
+                auto a = platform::Session::openPostgres(postgresAdmin());
+                a->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            } catch (...) {
+            }
+        });
+    }
+    return name;
+}
+
+} // namespace
+
+bool TestPlant::postgresAvailable()
+{
+    return !postgresAdmin().isEmpty();
+}
+
+TestPlant::TestPlant(Backend backend) : m_backend(backend)
+{
+    plantdb::installSqliteRoutines();
+    if (backend == Backend::SQLite) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_server = m_dir->filePath(QStringLiteral("plant"));
+        QDir().mkpath(m_server);
+        const QDir from(sqliteTemplate());
+        for (const QString& f : from.entryList({QStringLiteral("*.db")}, QDir::Files))
+            QFile::copy(from.filePath(f), QDir(m_server).filePath(f));
+    } else {
+        static int counter = 0;
+        const QString tpl = postgresTemplate();
+        m_databaseName = QStringLiteral("qc_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        auto admin = platform::Session::openPostgres(postgresAdmin());
+        admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_databaseName));
+        admin->executeScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, tpl));
+        m_server = postgresAdmin() + QStringLiteral(" dbname=") + m_databaseName;
+    }
+    m_admin = connect();
+}
+
+TestPlant::~TestPlant()
+{
+    m_admin.reset();
+    if (m_backend == Backend::PostgreSQL && !m_databaseName.isEmpty()) {
+        try {
+            auto admin = platform::Session::openPostgres(postgresAdmin());
+            admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<platform::Session> TestPlant::connect(const QString& user) const
+{
+    if (m_backend == Backend::SQLite)
+        return platform::Session::openSqlite(m_server, user);
+    return platform::Session::openPostgres(m_server);
+}
+
+platform::ResultSet TestPlant::sql(const QString& text, const std::vector<QVariant>& values)
+{
+    return m_admin->execute(placeholders(text, m_backend), values);
+}
+
+QVariant TestPlant::scalar(const QString& text, const std::vector<QVariant>& values)
+{
+    const platform::ResultSet rs = sql(text, values);
+    return rs.rowCount() > 0 ? rs.at(0, 0) : QVariant();
+}
+
+void PlantTest::SetUp()
+{
+    if (GetParam() == Backend::PostgreSQL && !TestPlant::postgresAvailable())
+        GTEST_SKIP() << "QC_TEST_PG not set: run the tests through scripts/test";
+    plant = std::make_unique<TestPlant>(GetParam());
+}
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void DataBaseTest::SetUp()
+{
+    PlantTest::SetUp();
+    if (!plant)
+        return;
+    session = plant->connect();
+    db = std::make_unique<platform::Database>(QStringLiteral("Data_Base"));
+    db->adopt(session.get());
+}
+
+void DataBaseTest::TearDown()
+{
+    db.reset();
+    session.reset();
+    PlantTest::TearDown();
+}
