@@ -1,3 +1,125 @@
 #include "C_Form5.h"
 
-TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner) {}
+#include <EventGuard.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+const char* const kClassicGrid = "qcGradeClassica";
+}
+
+TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+
+    B_Sair = AdicionaBotao(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
+                           style()->standardIcon(QStyle::SP_DialogCloseButton), 65);
+    connect(B_Sair, &QToolButton::clicked, this, platform::guarded(this, &TF_Single_Form5::B_SairClick));
+
+    PopupMenu3 = new QMenu(this);
+    Sair1 = PopupMenu3->addAction(QStringLiteral("&Sair"));
+    Sair1->setObjectName(QStringLiteral("Sair1"));
+    Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
+    Sair1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Sair1); // the shortcut works from any control of the screen
+    connect(Sair1, &QAction::triggered, this, platform::guarded(this, &TF_Single_Form5::Sair1Click));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu3->popup(mapToGlobal(at)); });
+
+    // Key preview: the screen sees every key before the focused control.
+    qApp->installEventFilter(this);
+}
+
+TF_Single_Form5::~TF_Single_Form5()
+{
+    qApp->removeEventFilter(this);
+}
+
+QToolButton* TF_Single_Form5::AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,
+                                            const QIcon& glyph, int largura)
+{
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(nome);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setIcon(glyph);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(largura, 26 + 4);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    ToolBar1->addWidget(b);
+    return b;
+}
+
+void TF_Single_Form5::B_SairClick()
+{
+    close();
+}
+
+void TF_Single_Form5::Sair1Click()
+{
+    B_Sair->click();
+}
+
+void TF_Single_Form5::FormCreate()
+{
+    QCoreApplication::processEvents();
+}
+
+void TF_Single_Form5::MarcaGradeClassica(QWidget* grade)
+{
+    grade->setProperty(kClassicGrid, true);
+}
+
+bool TF_Single_Form5::FormKeyPress(QObject* target, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    auto* w = qobject_cast<QWidget*>(target);
+    if (!w)
+        return false;
+    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+        return false; // a memo takes Enter as a new line
+    if (w->property(kClassicGrid).toBool()) {
+        if (auto* grid = qobject_cast<QAbstractItemView*>(w); grid && grid->model()) {
+            const QModelIndex cur = grid->currentIndex();
+            const int columns = grid->model()->columnCount();
+            if (cur.isValid() && columns > 0)
+                grid->setCurrentIndex(grid->model()->index(cur.row(), (cur.column() + 1) % columns));
+        }
+        return false; // the key goes on to the grid
+    }
+    focusNextChild();
+    return true;
+}
+
+bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key a child ignored travels on to its parents: the rule applies once, to its first receiver.
+    if (event->type() == QEvent::KeyPress && event != m_ultimaTecla) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != this && w->window() == this) {
+            m_ultimaTecla = event;
+            bool swallowed = false;
+            platform::runGuarded([&] { swallowed = FormKeyPress(watched, static_cast<QKeyEvent*>(event)->key()); });
+            if (swallowed)
+                return true;
+        }
+    }
+    return TF_Global_Form5::eventFilter(watched, event);
+}

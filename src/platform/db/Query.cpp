@@ -125,7 +125,9 @@ void Query::open()
         beforeOpen(*this);
     Session& session = database().session();
     const QString& sql = session.kind() == Session::Kind::SQLite ? m_parsed.sqliteText : m_parsed.postgresText;
-    m_result = session.execute(sql, boundValues());
+    ResultSet rows = session.execute(sql, boundValues());
+    Q_EMIT aboutToReset();
+    m_result = std::move(rows);
     m_rows = m_result.rowCount();
     m_active = true;
     m_current = m_rows > 0 ? 0 : -1;
@@ -141,6 +143,7 @@ void Query::close()
 {
     if (!m_active)
         return;
+    Q_EMIT aboutToReset();
     m_active = false;
     m_result = ResultSet();
     m_rows = 0;

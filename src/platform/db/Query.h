@@ -124,6 +124,8 @@ public:
     std::function<void(Query&)> afterClose;
 
 Q_SIGNALS:
+    // Rows are about to be replaced (open) or dropped (close); opened() or closed() follows.
+    void aboutToReset();
     void opened();
     void closed();
     void currentChanged(int row);
