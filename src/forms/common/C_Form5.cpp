@@ -111,10 +111,12 @@ bool TF_Single_Form5::FormKeyPress(QObject* target, int key)
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
 {
     // A key a child ignored travels on to its parents: the rule applies once, to its first receiver.
-    if (event->type() == QEvent::KeyPress && event != m_ultimaTecla) {
+    if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w != this && w->window() == this) {
+        const bool propagating = event == m_ultimaTecla && m_ultimoAlvo && w && w->isAncestorOf(m_ultimoAlvo);
+        if (w && w != this && w->window() == this && !propagating) {
             m_ultimaTecla = event;
+            m_ultimoAlvo = w;
             bool swallowed = false;
             platform::runGuarded([&] { swallowed = FormKeyPress(watched, static_cast<QKeyEvent*>(event)->key()); });
             if (swallowed)

@@ -2,6 +2,8 @@
 
 #include "C_Global_Form5.h"
 
+#include <QPointer>
+
 class QAction;
 class QMenu;
 class QToolButton;
@@ -39,4 +41,5 @@ protected:
 
 private:
     const QEvent* m_ultimaTecla = nullptr;
+    QPointer<QWidget> m_ultimoAlvo;
 };
