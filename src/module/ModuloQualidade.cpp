@@ -107,7 +107,7 @@ void DBSync(std::intptr_t, void* handle, std::intptr_t)
         modulo->Carrega();
         platform::setApplicationExceptionHandler([](const std::exception& e) {
             if (F_Erro)
-                F_Erro->Translate(e);
+                F_Erro->Translate(nullptr, e);
             else
                 platform::Dialogs::current().error(QString::fromUtf8(e.what()));
         });

@@ -1,1 +1,98 @@
+#include <DateEdit.h>
+#include <Dialogs.h>
+#include <EventGuard.h>
+#include <Exception.h>
+#include <Formatting.h>
+#include <LinkLabel.h>
+#include <NumericEdit.h>
+#include <SilentAbort.h>
+
+#include "../../support/ScriptedDialogs.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
+
+namespace {
+struct LocaleGuard
+{
+    explicit LocaleGuard(const QLocale& l) { QLocale::setDefault(l); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
+};
+} // namespace
+
+TEST(Formatting, MasksFollowTheLocale)
+{
+    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Case
+    {
+        double value;
+        const char* mask;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, "###,###,##0.00", "0,00"}, Case{1234567.891, "###,###,##0.00", "1.234.567,89"},
+                          Case{-1234.5, "###,###,##0.000", "-1.234,500"}, Case{12, ",0", "12"},
+                          Case{1234, ",0", "1.234"}, Case{1234.5678, ",0.000", "1.234,568"},
+                          Case{300, "Total:,0", "Total:300"}, Case{5.5, "0.##", "5,5"}, Case{-0.001, "0.00", "0,00"}}) {
+        EXPECT_EQ(platform::formatNumber(c.value, QString::fromUtf8(c.mask)), QString::fromUtf8(c.expected)) << c.mask;
+    }
+    EXPECT_EQ(platform::formatValue(QDateTime(QDate(2026, 3, 9), QTime(0, 0))), QStringLiteral("09/03/2026"));
+    EXPECT_EQ(platform::formatValue(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 1))), QStringLiteral("09/03/2026 07:05:01"));
+}
+
+TEST(Widgets, NumericEditReadsEmptyAsZeroAndShowsItsDecimals)
+{
+    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    platform::NumericEdit e;
+    EXPECT_EQ(e.value(), 0.0);
+    EXPECT_TRUE(e.alignment() & Qt::AlignRight);
+    e.setDecimals(2);
+    e.setThousandSeparator(true);
+    e.setValue(1234.5);
+    EXPECT_EQ(e.text(), QStringLiteral("1.234,50"));
+    EXPECT_DOUBLE_EQ(e.value(), 1234.5);
+    e.setText(QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(e.value(), 7.0);
+}
+
+TEST(Widgets, DateEditWithoutTime)
+{
+    platform::DateEdit d;
+    EXPECT_FALSE(d.date().isValid());
+    EXPECT_TRUE(d.isEmptyDate());
+    d.setDate(QDate(2026, 12, 15));
+    EXPECT_EQ(d.text(), QStringLiteral("15/12/2026"));
+    EXPECT_EQ(d.date(), QDate(2026, 12, 15));
+    d.setText(QStringLiteral("31/02/2026"));
+    EXPECT_FALSE(d.date().isValid());
+    EXPECT_FALSE(d.isEmptyDate());
+}
+
+TEST(Widgets, LinkLabelClicks)
+{
+    platform::LinkLabel l(QStringLiteral("Mostrar"));
+    l.resize(80, 20);
+    QSignalSpy spy(&l, &platform::LinkLabel::clicked);
+    QTest::mouseClick(&l, Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(EventGuard, SilentAbortShowsNothingOtherFailuresReachTheHandler)
+{
+    ScriptedDialogs dialogs;
+    platform::runGuarded([] { platform::abortSilently(); });
+    EXPECT_TRUE(dialogs.record.isEmpty());
+    platform::runGuarded([] { throw platform::Exception(QStringLiteral("Falhou")); });
+    EXPECT_EQ(dialogs.record, QStringList{QStringLiteral("error: Falhou")});
+
+    QStringList handled;
+    platform::setApplicationExceptionHandler([&](const std::exception& e) { handled << QString::fromUtf8(e.what()); });
+    platform::runGuarded([] { throw std::runtime_error("boom"); });
+    // A handler that fails itself still never lets the exception out.
+    platform::setApplicationExceptionHandler([](const std::exception&) { throw platform::Exception(QStringLiteral("de novo")); });
+    platform::runGuarded([] { throw std::runtime_error("x"); });
+    platform::resetApplicationExceptionHandler();
+    EXPECT_EQ(handled, QStringList{QStringLiteral("boom")});
+    EXPECT_EQ(dialogs.record.last(), QStringLiteral("error: de novo"));
+}

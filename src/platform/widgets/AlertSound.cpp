@@ -1,0 +1,27 @@
+#include "AlertSound.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace platform {
+
+AlertSound::Outcome AlertSound::play(const QString& file)
+{
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        // One player for the process, kept so that the sound is not cut off when play() returns.
+        static QSoundEffect* player = nullptr;
+        if (!player)
+            player = new QSoundEffect(qApp);
+        player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+        if (player->status() != QSoundEffect::Error) {
+            player->play();
+            return Outcome::Played;
+        }
+    }
+    QApplication::beep();
+    return Outcome::Beeped;
+}
+
+} // namespace platform
