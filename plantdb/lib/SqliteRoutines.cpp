@@ -281,7 +281,8 @@ const Routine routines[] = {
     {"formato_rastreabilidade", 1, false, ROUTINE(resultText(ctx, formatOf(state(ctx).db, sqlite3_value_int64(argv[0])));)},
     {"formata_cod_rastreabilidade", 3, false, ROUTINE({
          const QDateTime d = fromText(argText(argv[2]));
-         if (argNull(argv[1]) || !d.isValid()) { sqlite3_result_null(ctx); return; }
+         // The SIF comes as a number or as text, depending on the table it is read from.
+         if (argNull(argv[1]) || argText(argv[1]).trimmed().isEmpty() || !d.isValid()) { sqlite3_result_null(ctx); return; }
          resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), d.date()));
      })},
     {"reformata_cod_rastreabilidade", 2, false, ROUTINE({
@@ -303,6 +304,14 @@ const Routine routines[] = {
          }
          if (!date.isValid()) { resultText(ctx, text); return; }
          resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), m.captured(1).toLongLong(), date));
+     })},
+    {"propriedade_rural_lote_cidade", 1, false, ROUTINE({
+         if (argNull(argv[0])) { sqlite3_result_null(ctx); return; }
+         const QVariant v = run(state(ctx).db,
+             "SELECT COALESCE('ORDEM DE COMPRA ' || CAST(ID_ORDEM_COMPRA_GADO AS TEXT), "
+             "'LOTE ' || CAST(ID_LOTE_ABATE AS TEXT)) FROM KELDA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = ?1",
+             {qlonglong(sqlite3_value_int64(argv[0]))});
+         if (v.isNull()) sqlite3_result_null(ctx); else resultText(ctx, v.toString());
      })},
 };
 

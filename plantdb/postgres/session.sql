@@ -226,6 +226,12 @@ BEGIN
     RETURN prefixo || to_char(data, 'DDMMYY');
 END $$;
 
+-- The SIF is kept as text in some tables and as a number in others: both are accepted.
+CREATE OR REPLACE FUNCTION public.formata_cod_rastreabilidade(empresa NUMERIC, sif TEXT, data TIMESTAMP)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT public.formata_cod_rastreabilidade(empresa, CAST(NULLIF(btrim(sif), '') AS NUMERIC), data)
+$$;
+
 CREATE OR REPLACE FUNCTION public.reformata_cod_rastreabilidade(empresa NUMERIC, texto TEXT)
 RETURNS TEXT LANGUAGE plpgsql STABLE AS $$
 DECLARE
@@ -250,3 +256,14 @@ BEGIN
     END;
     RETURN public.formata_cod_rastreabilidade(empresa, CAST(partes[1] AS NUMERIC), CAST(d AS TIMESTAMP));
 END $$;
+
+-- Origin text of a slaughter lot, shown as the origin of own-slaughter meat in a label's
+-- traceability. The plant keeps no rural property or town for a lot, so the text names the cattle
+-- purchase order the lot came from ("ORDEM DE COMPRA 12"), or the lot itself when it has none;
+-- null for an unknown lot.
+CREATE OR REPLACE FUNCTION public.propriedade_rural_lote_cidade(lote NUMERIC) RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT COALESCE('ORDEM DE COMPRA ' || CAST(la.id_ordem_compra_gado AS TEXT),
+                    'LOTE ' || CAST(la.id_lote_abate AS TEXT))
+      FROM kelda_pec.lote_abate la
+     WHERE la.id_lote_abate = lote
+$$;

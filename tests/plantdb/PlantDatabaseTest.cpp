@@ -113,6 +113,10 @@ TEST_P(PlantDatabaseTest, TraceabilityCodeInTheCompanysFormat)
               QStringLiteral("0123-151226"));
     EXPECT_EQ(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(2, 123, ?) FROM DUAL"), {d}).toString(),
               QStringLiteral("0123-2026349"));
+    // The SIF kept as text in some tables.
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, ?, ?) FROM DUAL"), {QStringLiteral("123"), d}).toString(),
+              QStringLiteral("0123-151226"));
+    EXPECT_TRUE(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, ?, ?) FROM DUAL"), {QStringLiteral(" "), d}).isNull());
     struct Case
     {
         int company;

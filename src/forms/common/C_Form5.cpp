@@ -76,6 +76,17 @@ void TF_Single_Form5::Sair1Click()
     B_Sair->click();
 }
 
+void TF_Single_Form5::keyPressEvent(QKeyEvent* e)
+{
+    // Esc goes through Sair, so that a screen that changes what Sair does changes Esc too.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        platform::runGuarded([this] { Sair1Click(); });
+        return;
+    }
+    TF_Global_Form5::keyPressEvent(e);
+}
+
 void TF_Single_Form5::FormCreate()
 {
     QCoreApplication::processEvents();
@@ -113,7 +124,8 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
     // A key a child ignored travels on to its parents: the rule applies once, to its first receiver.
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
-        const bool propagating = event == m_ultimaTecla && m_ultimoAlvo && w && w->isAncestorOf(m_ultimoAlvo);
+        const bool propagating =
+            event == m_ultimaTecla && m_ultimoAlvo && w && w != m_ultimoAlvo && w->isAncestorOf(m_ultimoAlvo);
         if (w && w != this && w->window() == this && !propagating) {
             m_ultimaTecla = event;
             m_ultimoAlvo = w;

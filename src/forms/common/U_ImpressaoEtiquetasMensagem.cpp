@@ -111,3 +111,8 @@ void TF_ImpressaoEtiquetasMensagem::BitBtn1Click()
     resultado = 1;
     done(QDialog::Accepted);
 }
+
+void TF_ImpressaoEtiquetasMensagem::reject()
+{
+    platform::runGuarded([this] { SpeedButton3Click(); });
+}

@@ -40,6 +40,9 @@ public:
     void SpeedButton3Click();
     void BitBtn1Click();
 
+    // Esc and closing the window answer "Não".
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 };

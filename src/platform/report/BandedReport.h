@@ -1,4 +1,173 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
 namespace platform {
+
+struct ReportFont
+{
+    QString family = QStringLiteral("Arial");
+    double pointSize = 10.0;
+    bool bold = false;
+    bool italic = false;
+};
+
+enum class ReportAlignment { Left, Right, Center };
+
+// One thing printed in a band. Positions and sizes are millimetres from the band's top-left corner.
+//
+// Labels, the print date and the page number grow with their text, anchored by their alignment (a
+// right-aligned page number keeps its right edge). A data field keeps to its width: without word wrap
+// the text is cut to it; with word wrap it breaks into lines and the band grows to hold them all.
+struct ReportElement
+{
+    enum class Kind { Label, Field, Line, PrintDate, PageNumber };
+
+    Kind kind = Kind::Label;
+    QString name; // to find the element again (before printing, for instance)
+    QString text; // a label's text; a field's name
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    ReportFont font;
+    ReportAlignment alignment = ReportAlignment::Left;
+    bool wordWrap = false;
+    double thickness = 0.75; // lines, in points
+    // A field's value as text; empty means the report's default (dates in its date format).
+    std::function<QString(const QVariant&)> format;
+};
+
+// A horizontal strip of the page: the header at the top of every page, the detail once per row, the
+// footer at the bottom of every page.
+class ReportBand
+{
+public:
+    explicit ReportBand(double height = 0) : m_height(height) {}
+    ReportBand(const ReportBand&) = delete;
+    ReportBand& operator=(const ReportBand&) = delete;
+
+    double height() const { return m_height; }
+    void setHeight(double mm) { m_height = mm; }
+
+    ReportElement& addLabel(const QString& text, double left, double top, double width,
+                            const ReportFont& font, ReportAlignment alignment = ReportAlignment::Left);
+    ReportElement& addField(const QString& field, double left, double top, double width,
+                            const ReportFont& font, ReportAlignment alignment = ReportAlignment::Left,
+                            bool wordWrap = false);
+    ReportElement& addLine(double left, double top, double width, double thicknessPoints);
+    ReportElement& addPrintDate(double left, double top, double width, const ReportFont& font,
+                                ReportAlignment alignment = ReportAlignment::Left);
+    ReportElement& addPageNumber(double left, double top, double width, const ReportFont& font,
+                                 ReportAlignment alignment = ReportAlignment::Left);
+
+    const std::vector<std::unique_ptr<ReportElement>>& elements() const { return m_elements; }
+
+private:
+    ReportElement& add(ReportElement element);
+
+    double m_height;
+    std::vector<std::unique_ptr<ReportElement>> m_elements;
+};
+
+// A banded report: page and margins in millimetres, header, detail and footer bands, rows from a
+// callback or a list of value maps. Rendering lays the rows out for the output device's resolution,
+// so the same report fills a PDF file, a printer or the print preview alike.
+class BandedReport
+{
+public:
+    using ValueSource = std::function<QVariant(int row, const QString& field)>;
+
+    BandedReport();
+    ~BandedReport();
+    BandedReport(const BandedReport&) = delete;
+    BandedReport& operator=(const BandedReport&) = delete;
+
+    // Paper (portrait), in millimetres. A4 with 10 mm margins unless set.
+    void setPageSize(const QSizeF& mm) { m_pageSize = mm; }
+    QSizeF pageSize() const { return m_pageSize; }
+    void setMargins(const QMarginsF& mm) { m_margins = mm; }
+    QMarginsF margins() const { return m_margins; }
+
+    // The document's name for the PDF's title and the print job.
+    void setTitle(const QString& title) { m_title = title; }
+    // The format of the print date and of date values in fields.
+    void setDateFormat(const QString& format) { m_dateFormat = format; }
+
+    ReportBand& header() { return m_header; }
+    ReportBand& detail() { return m_detail; }
+    ReportBand& footer() { return m_footer; }
+
+    // Rows: a count and a value per row and field, read when the report renders.
+    void setDataSource(std::function<int()> rowCount, ValueSource value);
+    void setRows(QList<QVariantMap> rows);
+
+    // The first element of any band with this name, or nullptr.
+    ReportElement* element(const QString& name);
+
+    // Runs at the start of every rendering, before the rows are read.
+    std::function<void()> beforePrint;
+
+    // Rendering in two steps, for any device: lay the rows out into pages for the device's resolution,
+    // then draw page by page with a painter whose origin is the paper's top-left corner.
+    int paginate(const QPaintDevice& device);
+    int pageCount() const;
+    void renderPage(QPainter& painter, int page) const;
+
+    // The whole report on a paged device (runs beforePrint); false when the device cannot be painted on.
+    bool render(QPagedPaintDevice& device);
+    // False when the file cannot be written.
+    bool writePdf(const QString& path);
+    bool print(QPrinter& printer);
+    // The print preview, modal over `parent`.
+    void preview(QWidget* parent);
+
+private:
+    struct WrappedText;
+    struct RowLayout;
+    struct Piece;
+    struct Page;
+
+    int rowTotal() const;
+    QVariant rowValue(int row, const QString& field) const;
+    RowLayout layoutRow(int row, const QPaintDevice& device) const;
+    QString fieldText(const ReportElement& e, int row) const;
+    void drawBand(QPainter& painter, const ReportBand& band, double top, int pageNumber) const;
+    void drawPiece(QPainter& painter, const Piece& piece, int pageNumber) const;
+    void drawElement(QPainter& painter, const ReportElement& e, double bandTop, const QString& text) const;
+    void applyPageLayout(QPagedPaintDevice& device) const;
+
+    QSizeF m_pageSize{210.0, 297.0};
+    QMarginsF m_margins{10.0, 10.0, 10.0, 10.0};
+    QString m_title;
+    QString m_dateFormat = QStringLiteral("dd/MM/yyyy");
+    ReportBand m_header;
+    ReportBand m_detail;
+    ReportBand m_footer;
+    std::function<int()> m_rowCount;
+    ValueSource m_value;
+    QList<QVariantMap> m_rows;
+
+    // The last pagination.
+    QDate m_printDate;
+    double m_dpiX = 72;
+    double m_dpiY = 72;
+    std::vector<RowLayout> m_rowLayouts;
+    std::vector<Page> m_pages;
+};
+
 } // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <Session.h>
+
+#include <QtGlobal>
+
+namespace plantdb {
+
+// Size and random sequence of a demo plant: the same options always give the same rows.
+struct DemoOptions
+{
+    qint64 labels = 1000; // rows of KELDA_PCP.LOTE_ENTRADA; everything else grows with it
+    quint64 seed = 1;
+};
+
+// Fills an empty plant (schema and routines already in place) with a deterministic two-month
+// production history of a group of four meat plants: catalogues, production and sales orders,
+// receptions, customer returns, labels in every status, quality blocks open and closed with their
+// history. Dates lie in the 60 days ending 2026-12-14. Runs as one transaction; on SQLite the
+// plant is back in rollback-journal mode afterwards. Throws platform::Exception on failure.
+void generateDemoPlant(platform::Session& session, const DemoOptions& options);
+
+} // namespace plantdb

@@ -1,0 +1,91 @@
+// qc-plant: creates a plant database (SQLite folder or PostgreSQL database) filled with demo data.
+//
+//   qc-plant create (--sqlite DIR | --postgres CONNINFO) [--labels N] [--seed S]
+#include "DemoPlant.h"
+
+#include <Exception.h>
+#include <InstallationSettings.h>
+#include <Plant.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace {
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "qc-plant: " << message << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qc-plant"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Creates a plant database filled with deterministic demo data."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("create"), QStringLiteral("Create a new plant."));
+    const QCommandLineOption sqliteOption(
+        QStringLiteral("sqlite"), QStringLiteral("Folder of a new SQLite plant."), QStringLiteral("DIR"));
+    const QCommandLineOption postgresOption(
+        QStringLiteral("postgres"), QStringLiteral("Connection string of an empty PostgreSQL database."),
+        QStringLiteral("CONNINFO"));
+    const QCommandLineOption labelsOption(QStringLiteral("labels"),
+                                          QStringLiteral("Number of labels (default 1000)."),
+                                          QStringLiteral("N"), QStringLiteral("1000"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                                        QStringLiteral("S"), QStringLiteral("1"));
+    parser.addOptions({sqliteOption, postgresOption, labelsOption, seedOption});
+    parser.process(app);
+
+    if (parser.positionalArguments() != QStringList{QStringLiteral("create")})
+        return fail(QStringLiteral("expected the command 'create' (see --help)."));
+    if (parser.isSet(sqliteOption) == parser.isSet(postgresOption))
+        return fail(QStringLiteral("give exactly one of --sqlite DIR and --postgres CONNINFO."));
+
+    plantdb::DemoOptions options;
+    bool ok = false;
+    options.labels = parser.value(labelsOption).toLongLong(&ok);
+    if (!ok || options.labels < 1) return fail(QStringLiteral("--labels takes a positive whole number."));
+    options.seed = parser.value(seedOption).toULongLong(&ok);
+    if (!ok) return fail(QStringLiteral("--seed takes a non-negative whole number."));
+
+    const QString rolePassword = platform::InstallationSettings::value(QStringLiteral("role_password"));
+    if (rolePassword.isEmpty())
+        return fail(
+            QStringLiteral("the role password is not configured: set role_password in qc-settings.ini "
+                           "(beside the programs or in the operator's settings file) or QC_ROLE_PASSWORD."));
+
+    QElapsedTimer timer;
+    timer.start();
+    QString where;
+    try {
+        std::unique_ptr<platform::Session> session;
+        if (parser.isSet(sqliteOption)) {
+            const QString folder = QDir(parser.value(sqliteOption)).absolutePath();
+            session = plantdb::createSqlitePlant(folder, rolePassword);
+            where = QStringLiteral("SQLite ") + folder;
+        } else {
+            session = plantdb::createPostgresPlant(parser.value(postgresOption), rolePassword);
+            where = session->description();
+        }
+        plantdb::generateDemoPlant(*session, options);
+    } catch (const platform::Exception& e) {
+        return fail(e.message());
+    }
+    QTextStream(stdout) << QStringLiteral("plant created: %1 (%2 labels, seed %3) in %4 s")
+                               .arg(where)
+                               .arg(options.labels)
+                               .arg(options.seed)
+                               .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
+                        << Qt::endl;
+    return 0;
+}
