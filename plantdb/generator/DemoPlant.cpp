@@ -1774,7 +1774,9 @@ private:
                                key(l.requisitionItem),
                                key(l.originReception),
                                key(l.originTrace),
-                               when(l.produced),
+                               // The production date is a day, as the date filters compare it; the
+                               // label's print time carries the hour.
+                               when(l.produced / kDay * kDay),
                                when(l.slaughtered),
                                when(l.printed),
                                when(l.printedDay),

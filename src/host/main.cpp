@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -29,32 +30,43 @@ void fail(const QString& message)
     std::fprintf(stderr, "qc-host: %s\n", message.toLocal8Bit().constData());
 }
 
-// Saves a picture of the first window the module shows (or of a message box it raises) and closes it.
+// Saves a picture of every window the module shows (the screen, and any message or error dialog
+// raised over it) and closes it; the first picture goes to `file`, later ones to file-2.png, ...
+// Stops once the screen itself has been taken.
 void arrangeScreenshot(const QString& file)
 {
     auto* timer = new QTimer(qApp);
-    auto* shownFor = new int(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, shownFor, file] {
-        QWidget* target = nullptr;
-        if (auto* modal = QApplication::activeModalWidget())
-            target = modal;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!target && w->isVisible() && w->windowTitle() == QStringLiteral("Controle de Qualidade"))
-                target = w;
-        if (!target)
+    auto* seen = new QHash<QWidget*, int>;
+    auto* taken = new int(0);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, seen, taken, file] {
+        QWidget* target = QApplication::activeModalWidget();
+        if (!target) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Controle de Qualidade"))
+                    target = w;
+        }
+        if (!target || !target->isVisible())
             return;
         // Let the window lay itself out and paint once before taking the picture.
-        if (++*shownFor < 3)
+        if (++(*seen)[target] < 3)
             return;
-        timer->stop();
+        const QString name = *taken == 0 ? file
+                                         : QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
+                                               QStringLiteral("-%1.png").arg(*taken + 1);
+        ++*taken;
         if (auto* box = qobject_cast<QMessageBox*>(target))
             std::fprintf(stderr, "qc-host: message: %s\n", box->text().toLocal8Bit().constData());
-        if (!target->grab().save(file, "PNG"))
-            fail(QStringLiteral("não foi possível gravar %1").arg(file));
+        if (!target->grab().save(name, "PNG"))
+            fail(QStringLiteral("não foi possível gravar %1").arg(name));
         else
-            std::printf("screenshot: %s (%s)\n", file.toLocal8Bit().constData(),
+            std::printf("screenshot: %s (%s)\n", name.toLocal8Bit().constData(),
                         target->windowTitle().toLocal8Bit().constData());
+        std::fflush(stdout);
+        const bool screen = target->windowTitle() == QStringLiteral("Controle de Qualidade");
+        seen->remove(target);
         target->close();
+        if (screen)
+            timer->stop();
     });
     timer->start(150);
     // Never wait forever on a screen that does not appear.
@@ -82,7 +94,11 @@ int main(int argc, char** argv)
     const QCommandLineOption modeless(QStringLiteral("modeless"), QStringLiteral("Show the screen without waiting for it."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG of the screen once shown, then close it."), QStringLiteral("FILE"));
     const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module's shared library."), QStringLiteral("PATH"));
-    parser.addOptions({sqlite, postgres, user, language, company, param, modeless, screenshot, module});
+    // Hidden: raises an error in the module's first event after the screen opens, to see the error dialog.
+    QCommandLineOption failure(QStringLiteral("falha-teste"), QStringLiteral("Raise this error inside the module."),
+                               QStringLiteral("TEXT"));
+    failure.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({sqlite, postgres, user, language, company, param, modeless, screenshot, module, failure});
     parser.process(app);
 
     const QString exeDir = QCoreApplication::applicationDirPath();
@@ -159,6 +175,8 @@ int main(int argc, char** argv)
 
     if (parser.isSet(screenshot))
         arrangeScreenshot(parser.value(screenshot));
+    if (parser.isSet(failure))
+        qputenv("QC_FALHA_TESTE", parser.value(failure).toUtf8());
 
     dbSync(0, database.handle(), 0);
     const bool isModeless = parser.isSet(modeless);

@@ -9,6 +9,9 @@
 #include <U_Rotinas.h>
 
 #include <QApplication>
+#include <QTimer>
+
+#include <Exception.h>
 
 namespace {
 TModuloQualidade* moduloAtual = nullptr;
@@ -122,6 +125,12 @@ void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
         auto* tela = new TF_BloqueioProducao;
         TModuloQualidade::instance()->adota(tela);
         F_BloqueioProducao = tela;
+        if (qEnvironmentVariableIsSet("QC_FALHA_TESTE")) {
+            // A fault on demand in the screen's first event, to see the error dialog at work.
+            QTimer::singleShot(0, tela, [] {
+                platform::runGuarded([] { throw platform::Exception(qEnvironmentVariable("QC_FALHA_TESTE")); });
+            });
+        }
         MostraTela(tela, modal != 0);
         if (modal != 0 && F_BloqueioProducao == tela)
             F_BloqueioProducao = nullptr;

@@ -47,6 +47,24 @@ TEST(Host, OpensTheScreenOnADemoPlantAndSavesItsPicture)
     EXPECT_GE(image.height(), 400);
 }
 
+TEST(Host, AnErrorInsideTheModuleShowsTheErrorDialogAndTheHostGoesOn)
+{
+    QTemporaryDir dir;
+    const QString plant = dir.filePath(QStringLiteral("plant"));
+    ASSERT_EQ(run(QStringLiteral("qc-plant"), {QStringLiteral("create"), QStringLiteral("--sqlite"), plant,
+                                               QStringLiteral("--labels"), QStringLiteral("50")})
+                  .exitCode,
+              0);
+    const QString shot = dir.filePath(QStringLiteral("erro.png"));
+    const Outcome host = run(QStringLiteral("qc-host"), {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot,
+                                                         QStringLiteral("--falha-teste"), QStringLiteral("Falha provocada")});
+    ASSERT_EQ(host.exitCode, 0) << host.err.toStdString();
+    // First the error dialog over the screen, then the screen itself.
+    EXPECT_TRUE(host.out.contains(shot + QStringLiteral(" (Mensagem)"))) << host.out.toStdString();
+    EXPECT_TRUE(host.out.contains(QStringLiteral("(Controle de Qualidade)"))) << host.out.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
 TEST(Host, MissingPlantIsAClearFailureThatCreatesNothing)
 {
     QTemporaryDir dir;

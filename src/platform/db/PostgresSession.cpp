@@ -106,7 +106,8 @@ public:
         m_userName = QString::fromUtf8(PQuser(m_conn));
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
         // Typed dates are day first (dd/mm/yyyy), as the module writes them; output stays ISO.
-        executeScript(QStringLiteral("SET datestyle TO ISO, DMY; SET intervalstyle TO postgres"));
+        executeScript(QStringLiteral(
+            "SET datestyle TO ISO, DMY; SET intervalstyle TO postgres; SET standard_conforming_strings TO on"));
     }
 
     ~PostgresSession() override

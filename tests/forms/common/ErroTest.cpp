@@ -39,7 +39,7 @@ protected:
             }
         });
         poll.start(5);
-        QTimer::singleShot(5000, [&] { dialog->done(99); });
+        QTimer::singleShot(5000, dialog.get(), [this] { dialog->done(99); }); // never hang
         dialog->Translate(nullptr, platform::Exception(message));
     }
     void record(int n)
@@ -145,7 +145,7 @@ TEST_P(ErroTest, AMessageArrivingWhileShowingWaitsItsTurn)
         dialog->SpeedButton1->click();
     });
     poll.start(5);
-    QTimer::singleShot(5000, [&] { dialog->done(99); });
+    QTimer::singleShot(5000, dialog.get(), [this] { dialog->done(99); });
     dialog->Translate(nullptr, platform::Exception(QStringLiteral("primeira")));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("primeira"), QStringLiteral("segunda")}));
 }
