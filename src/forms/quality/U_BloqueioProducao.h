@@ -1,13 +1,302 @@
 #pragma once
 
 #include <C_Form5.h>
+#include <DateEdit.h>
+#include <LinkLabel.h>
+#include <NumericEdit.h>
+#include <Query.h>
+#include <RadioGroup.h>
+#include <ResultGrid.h>
 
-// The quality-control screen "Controle de Qualidade".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+// The quality-control screen "Controle de Qualidade": labels, blocked documents and customer returns.
 class TF_BloqueioProducao : public TF_Single_Form5
 {
     Q_OBJECT
 public:
     explicit TF_BloqueioProducao(QWidget* owner = nullptr);
+    ~TF_BloqueioProducao() override;
+
+    // Toolbar
+    QToolButton* B_Localizar;
+    QToolButton* B_Bloquear;
+    QToolButton* B_Desbloquear;
+    QToolButton* B_ConsultaEtiqueta;
+    QToolButton* B_LimparFiltro;
+
+    // Company bar
+    QWidget* pnlFiltroPrincipal;
+    platform::NumericEdit* edtEmpresa;
+    QToolButton* btnEmpresa;
+    QLabel* lblEmpresa;
+
+    QTabWidget* PgC_ControleQualidade;
+    QWidget* TbS_Etiquetas;
+    QWidget* TbS_DocumentosBloqueados;
+    QWidget* TbS_Devolucoes;
+
+    // Labels tab: main filter panel
+    QWidget* Panel4;
+    platform::RadioGroup* RdG_Situacao;
+    platform::NumericEdit* edtAlmoxarifado;
+    QToolButton* btnAlmoxarifado;
+    QLabel* lblAlmoxarifado;
+    platform::NumericEdit* edtLinhaProd;
+    QToolButton* btnLinhaProd;
+    QLabel* lblLinhaProd;
+    platform::NumericEdit* edtProduto;
+    QToolButton* btnProduto;
+    QLabel* txtProduto;
+    platform::NumericEdit* edtOrdemProducao;
+    QToolButton* btnOrdemProducao;
+    QLabel* txtOrdemProducao;
+    QCheckBox* ckbxListarSomenteProdSemLinha;
+    platform::RadioGroup* RdG_SituacaoEtiquetas;
+    platform::LinkLabel* lblDataBloqueio;
+    QCheckBox* ckbDataBloqueio;
+    platform::DateEdit* edtDataBloqueioIni;
+    platform::DateEdit* edtDataBloqueioFim;
+
+    // Labels tab: second panel
+    QWidget* pnlFiltros;
+    platform::LinkLabel* lblDataProducao;
+    QCheckBox* ckbDataProducao;
+    platform::DateEdit* edtDataProducaoIni;
+    platform::DateEdit* edtDataProducaoFim;
+    platform::LinkLabel* lblDataAbate;
+    QCheckBox* ckbDataAbate;
+    platform::DateEdit* edtDataAbateIni;
+    platform::DateEdit* edtDataAbateFim;
+    QCheckBox* ckbEtiqueta;
+    QLineEdit* edtEtiqueta;
+    platform::LinkLabel* lblMostrarMenosMais;
+    platform::LinkLabel* lblMostrarRastreioOrigem;
+
+    // Labels tab: more filters
+    QWidget* pnlFiltros2;
+    platform::NumericEdit* edtCamara;
+    QToolButton* btnCamara;
+    QLabel* txtCamara;
+    platform::NumericEdit* edtEndereco;
+    QToolButton* btnEndereco;
+    QLabel* txtEndereco;
+    platform::NumericEdit* edtPallet;
+    QToolButton* btnPallet;
+    QLabel* txtPallet;
+    platform::NumericEdit* edtOrdemVenda;
+    QToolButton* btnOrdemVenda;
+    QLabel* txtOrdemVenda;
+    platform::NumericEdit* edtRecepcao;
+    QToolButton* btnRecepcao;
+    QLabel* txtRecepcao;
+    platform::NumericEdit* edtBO;
+    QToolButton* btnBO;
+    QLabel* txtBO;
+    platform::NumericEdit* edtDestino;
+    QToolButton* btnDestino;
+    QLabel* txtDestino;
+    QLineEdit* edtRastreabilidade;
+    QLineEdit* edtSIF;
+
+    // Labels tab: origin-trace filters
+    QWidget* pnlFiltrosRastreioOrigem;
+    platform::NumericEdit* edtOrdemRecebimento;
+    QToolButton* btnOrdemRecebimento;
+    QLabel* txtOrdemRecebimento;
+    platform::NumericEdit* edtRastreioOrigem;
+    QToolButton* btnRastreioOrigem;
+    QLabel* txtRastreioOrigem;
+    QLineEdit* edtDocumento;
+    QToolButton* btnDocumento;
+    QLabel* txtDocumento;
+    platform::NumericEdit* edtSIFOrigem;
+    QToolButton* btnSIFOrigem;
+    QLabel* txtSIFOrigem;
+    QLineEdit* edtLoteOrigem;
+    QToolButton* btnLoteOrigem;
+    QLabel* txtLoteOrigem;
+
+    // Labels tab: grid and selection bar
+    platform::ResultGrid* cxGridLoteEntrada;
+    QToolButton* Spb_DetalhesBloqueio;
+    QToolButton* b_SelecionarTodos;
+    QToolButton* b_DesmarcarTodos;
+    QToolButton* b_InverterSelecao;
+    QToolButton* Spb_ExportaExcel;
+    QLabel* Lbl_QtdeSelecionado;
+    QLabel* Lbl_PesoSelecionado;
+    platform::Query* Q_LoteEntrada;
+    platform::Query* Q_Linha;
+
+    // Documents tab
+    QWidget* Pnl_DadosDocumento;
+    platform::LinkLabel* Label4;
+    QCheckBox* CkB_DataBloqueio;
+    platform::DateEdit* Edt_DataBloqueioInicio;
+    platform::DateEdit* Edt_DataBloqueioFinal;
+    platform::NumericEdit* edtSetorResponsavel;
+    QToolButton* btnSetorResponsavel;
+    QLabel* Lbl_SetorResponsavel;
+    platform::NumericEdit* edtMotivoBloqueio;
+    QToolButton* btnMotivoBloqueio;
+    QLabel* Lbl_MotivoBloqueio;
+    platform::LinkLabel* Label13;
+    QCheckBox* CkB_Documentos;
+    QComboBox* ComboOperador;
+    QLineEdit* Edt_Documento;
+    platform::ResultGrid* Grid_DocumentosBloqueados;
+    QToolButton* Spb_DetalhesDocumentosBloqueio;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton4;
+    QLabel* Lbl_QtdeDocumentoSelecionado;
+    QLabel* Lbl_PesoDocumentoSelecionado;
+    platform::Query* Qr_Bloqueio_Lote_Entrada;
+
+    // Returns tab
+    platform::RadioGroup* RdG_SituacaoDevolucao;
+    platform::LinkLabel* Label10;
+    QCheckBox* CkB_Periodo;
+    platform::DateEdit* Edt_PeriodoInicio;
+    platform::DateEdit* Edt_PeriodoFinal;
+    platform::NumericEdit* Edt_Pedido;
+    QToolButton* SpB_PedidoDevolucao;
+    QLabel* Lbl_DescricaoPedido;
+    platform::NumericEdit* Edt_BO;
+    QToolButton* SpB_BODevolucao;
+    QLabel* Lbl_DescricaoBO;
+    platform::LinkLabel* Label16;
+    QCheckBox* CkB_DocumentoDevolucao;
+    QComboBox* ComboOperadorDevolucao;
+    QLineEdit* Edt_DocumentoDevolucao;
+    platform::ResultGrid* Grid_Devolucao;
+    QToolButton* Spb_DetalhesDevolucaoBloqueio;
+    QToolButton* SpeedButton7;
+    QToolButton* SpeedButton8;
+    QToolButton* SpeedButton9;
+    QToolButton* SpeedButton10;
+    QLabel* Lbl_QtdeDevolucaoSelecionado;
+    QLabel* Lbl_PesoDevolucaoSelecionado;
+    platform::Query* Qr_Bloqueio_Devolucao;
+
+    QMenu* PopupMenuGrid;
+    QAction* AtivarFiltrosDinamicos;
+
+    // Screen fields
+    int empresaCorrente = 0;
+    bool vExecutandoOnExit = false;
+    int V_AtivaBloqueioDevolucao = 0;
+
+    // Search and screen life
+    void FormCreate() override;
+    void FormShow();
+    void B_LocalizarClick();
+    void RefazPesquisaEtiquetas();
+    int LeAtivaBloqueioDevolucao(double empresa);
+    void PgC_ControleQualidadeChange();
+    void RdG_SituacaoClick();
+    void RdG_SituacaoEtiquetasClick();
+    void Q_LoteEntradaAfterOpen();
+    void Q_LoteEntradaAfterScroll();
+    void Q_LoteEntradaAfterClose();
+    void Q_LinhaAfterScroll();
+    void B_LimparFiltroClick();
+    void LimpaFiltros();
+
+    // Filter panel
+    void ckbxListarSomenteProdSemLinhaClick();
+    void ckbDataClick(QCheckBox* sender);
+    void lblDataClick(QWidget* sender);
+    void ckbEtiquetaClick();
+    void edtEtiquetaExit();
+    void lblMostrarMenosMaisClick();
+    void lblMostrarRastreioOrigemClick();
+    void PintaDatas();
+
+    // Code fields
+    void ResolveCodigoCampo(QWidget* campo, const QString& sql);
+    void AbrePesquisaCampo(QWidget* botao, const QString& sql);
+    void edtExit(QWidget* sender);
+    void btnClick(QWidget* sender);
+    void edtKeyDown(QWidget* sender, int key);
+    void edtEmpresaExit();
+    void edtEmpresaKeyDown(int key);
+    void btnEmpresaClick();
+    void edtAlmoxarifadoExit();
+    void edtAlmoxarifadoKeyDown(int key);
+    void btnAlmoxarifadoClick();
+    void edtLinhaProdExit();
+    void edtLinhaProdKeyDown(int key);
+    void btnLinhaProdClick();
+    void edtOrdemProducaoExit();
+    void btnOrdemProducaoClick();
+    void edtRastreioOrigemExit();
+    void edtSIFOrigemExit();
+    void edtDocumentoExit();
+    void edtLoteOrigemExit();
+    void edtSetorResponsavelExit();
+    void edtSetorResponsavelKeyDown(int key);
+    void btnSetorResponsavelClick();
+    void edtMotivoBloqueioExit();
+    void edtMotivoBloqueioKeyDown(int key);
+    void btnMotivoBloqueioClick();
+
+    // Selection, totals, export
+    void TotalizaSelecao(int grade);
+    void MarcaEtiquetasConsulta(int valor);
+    void MarcaEtiquetasGrade(int valor);
+    void InverteEtiquetasConsulta();
+    void InverteEtiquetasGrade();
+    void MarcaDocumentos(int modo);
+    void MarcaDevolucoes(int modo);
+    int ContaSelecionados();
+    void ValidaSelecaoEtiquetas(const QString& operacao);
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    void Spb_ExportaExcelClick();
+    void SpeedButton3Click();
+    void SpeedButton2Click();
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void AtivarFiltrosDinamicosClick();
+
+    // Commands of later screens
+    void B_ConsultaEtiquetaClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void MontaTela();
+    void MontaAbaEtiquetas();
+    void MontaAbaDocumentos();
+    void MontaAbaDevolucoes();
+    void MontaConsultaEtiquetas();
+    // Runs an exit rule the way leaving a field does: a silent cancel keeps the focus in the field.
+    void SaidaDoCampo(QWidget* campo, const std::function<void()>& regra);
+    void ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta);
+    void MostraTotais(QLabel* qtde, QLabel* peso, double quantidade, double pesoTotal);
+    void TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde, const QString& peso,
+                          QLabel* lblQtde, QLabel* lblPeso);
+    platform::ResultGrid* GradeAtiva() const;
+
+    QHash<QObject*, std::function<void()>> m_saidas;   // exit rule of each field
+    QHash<QObject*, std::function<void(int)>> m_teclas; // key rule of each field
+    bool m_mostrada = false;
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

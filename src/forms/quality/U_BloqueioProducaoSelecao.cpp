@@ -1,0 +1,317 @@
+// Selection column, running totals and spreadsheet export of the quality-control screen.
+#include "U_BloqueioProducao.h"
+
+#include <Dialogs.h>
+#include <Formatting.h>
+#include <SilentAbort.h>
+#include <U_ExportaGrid.h>
+
+using platform::Dialogs;
+
+namespace {
+const QString kMascaraQtde = QStringLiteral("###,###,##0.00");
+const QString kMascaraPeso = QStringLiteral("###,###,##0.000");
+
+double numero(const QVariant& v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+// Repainting suspended and the query's after-scroll held while many rows change.
+struct Suspenso
+{
+    platform::ResultGrid* grade;
+    platform::Query* consulta;
+    Suspenso(platform::ResultGrid* g, platform::Query* q) : grade(g), consulta(q)
+    {
+        grade->setUpdatesEnabled(false);
+        consulta->disableControls();
+    }
+    ~Suspenso()
+    {
+        consulta->enableControls();
+        grade->setUpdatesEnabled(true);
+    }
+};
+} // namespace
+
+void TF_BloqueioProducao::MostraTotais(QLabel* qtde, QLabel* peso, double quantidade, double pesoTotal)
+{
+    qtde->setText(platform::formatNumber(quantidade, kMascaraQtde));
+    peso->setText(platform::formatNumber(pesoTotal, kMascaraPeso));
+}
+
+void TF_BloqueioProducao::TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde,
+                                          const QString& peso, QLabel* lblQtde, QLabel* lblPeso)
+{
+    platform::Query* q = grade->query();
+    double quantidade = 0, pesoTotal = 0;
+    if (q->active()) {
+        const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+        const int cChave = q->fieldIndex(chave);
+        const int cQtde = q->fieldIndex(qtde);
+        const int cPeso = q->fieldIndex(peso);
+        QVariant ultima = 0;
+        for (int linha : grade->rowsInViewOrder()) {
+            if (numero(q->value(linha, cSel)) != 1)
+                continue;
+            const QVariant k = q->value(linha, cChave);
+            // A key repeating the one just counted is one label spread over several rows.
+            if (numero(k) == numero(ultima))
+                continue;
+            quantidade += numero(q->value(linha, cQtde));
+            pesoTotal += numero(q->value(linha, cPeso));
+            ultima = k;
+        }
+    }
+    MostraTotais(lblQtde, lblPeso, quantidade, pesoTotal);
+}
+
+void TF_BloqueioProducao::TotalizaSelecao(int grade)
+{
+    switch (grade) {
+    case 0:
+        TotalizaComChave(cxGridLoteEntrada, QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("QUANTIDADE_ETIQUETA"),
+                         QStringLiteral("PESO"), Lbl_QtdeSelecionado, Lbl_PesoSelecionado);
+        break;
+    case 1:
+        TotalizaComChave(Grid_DocumentosBloqueados, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("QTDE_ETIQUETAS"),
+                         QStringLiteral("PESO_ETIQUETAS"), Lbl_QtdeDocumentoSelecionado, Lbl_PesoDocumentoSelecionado);
+        break;
+    default:
+        TotalizaComChave(Grid_Devolucao, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("QTDE_ETIQUETAS"),
+                         QStringLiteral("PESO_ETIQUETAS"), Lbl_QtdeDevolucaoSelecionado, Lbl_PesoDevolucaoSelecionado);
+    }
+}
+
+void TF_BloqueioProducao::MarcaEtiquetasConsulta(int valor)
+{
+    Q_LoteEntrada->close();
+    Q_LoteEntrada->paramByName(QStringLiteral("selecionar")).setInteger(valor);
+    Q_LoteEntrada->open();
+    if (valor == 1)
+        MostraTotais(Lbl_QtdeSelecionado, Lbl_PesoSelecionado,
+                     numero(cxGridLoteEntrada->footerValue(QStringLiteral("QUANTIDADE_ETIQUETA"))),
+                     numero(cxGridLoteEntrada->footerValue(QStringLiteral("PESO"))));
+    else
+        MostraTotais(Lbl_QtdeSelecionado, Lbl_PesoSelecionado, 0, 0);
+}
+
+void TF_BloqueioProducao::MarcaEtiquetasGrade(int valor)
+{
+    platform::Query* q = Q_LoteEntrada;
+    if (!q->active())
+        return;
+    cxGridLoteEntrada->expandAll();
+    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+    {
+        Suspenso s(cxGridLoteEntrada, q);
+        for (int linha : cxGridLoteEntrada->rowsInViewOrder()) {
+            if (valor == 1)
+                q->setValue(linha, cSel, 1);
+            else if (numero(q->value(linha, cSel)) == 1)
+                q->setValue(linha, cSel, 0);
+        }
+    }
+    TotalizaSelecao(0);
+}
+
+void TF_BloqueioProducao::InverteEtiquetasConsulta()
+{
+    platform::Query* q = Q_LoteEntrada;
+    if (!q->active())
+        return;
+    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+    const int cQtde = q->fieldIndex(QStringLiteral("QUANTIDADE_ETIQUETA"));
+    const int cPeso = q->fieldIndex(QStringLiteral("PESO"));
+    double quantidade = 0, peso = 0;
+    {
+        Suspenso s(cxGridLoteEntrada, q);
+        for (int linha = 0; linha < q->recordCount(); ++linha) {
+            if (numero(q->value(linha, cSel)) != 0) {
+                q->setValue(linha, cSel, 0);
+            } else {
+                q->setValue(linha, cSel, 1);
+                quantidade += numero(q->value(linha, cQtde));
+                peso += numero(q->value(linha, cPeso));
+            }
+        }
+        q->first();
+    }
+    MostraTotais(Lbl_QtdeSelecionado, Lbl_PesoSelecionado, quantidade, peso);
+}
+
+void TF_BloqueioProducao::InverteEtiquetasGrade()
+{
+    platform::Query* q = Q_LoteEntrada;
+    if (!q->active())
+        return;
+    cxGridLoteEntrada->expandAll();
+    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+    const int cPeso = q->fieldIndex(QStringLiteral("PESO"));
+    double quantidade = 0, peso = 0;
+    {
+        Suspenso s(cxGridLoteEntrada, q);
+        for (int linha : cxGridLoteEntrada->rowsInViewOrder()) {
+            const int novo = numero(q->value(linha, cSel)) != 0 ? 0 : 1;
+            q->setValue(linha, cSel, novo);
+            if (novo == 1) {
+                quantidade += 1;
+                peso += numero(q->value(linha, cPeso));
+            }
+        }
+    }
+    MostraTotais(Lbl_QtdeSelecionado, Lbl_PesoSelecionado, quantidade, peso);
+}
+
+namespace {
+void marca(platform::ResultGrid* grade, int modo)
+{
+    platform::Query* q = grade->query();
+    if (!q->active())
+        return;
+    grade->expandAll();
+    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+    Suspenso s(grade, q);
+    for (int linha : grade->rowsInViewOrder()) {
+        const bool marcada = numero(q->value(linha, cSel)) != 0;
+        if (modo == 0 && !marcada)
+            q->setValue(linha, cSel, 1);
+        else if (modo == 1)
+            q->setValue(linha, cSel, 0);
+        else if (modo == 2)
+            q->setValue(linha, cSel, marcada ? 0 : 1);
+    }
+}
+} // namespace
+
+void TF_BloqueioProducao::MarcaDocumentos(int modo)
+{
+    marca(Grid_DocumentosBloqueados, modo);
+    TotalizaSelecao(1);
+}
+
+void TF_BloqueioProducao::MarcaDevolucoes(int modo)
+{
+    marca(Grid_Devolucao, modo);
+    TotalizaSelecao(2);
+}
+
+platform::ResultGrid* TF_BloqueioProducao::GradeAtiva() const
+{
+    QWidget* aba = PgC_ControleQualidade->currentWidget();
+    if (aba == TbS_Etiquetas)
+        return cxGridLoteEntrada;
+    if (aba == TbS_DocumentosBloqueados)
+        return Grid_DocumentosBloqueados;
+    return Grid_Devolucao;
+}
+
+int TF_BloqueioProducao::ContaSelecionados()
+{
+    platform::ResultGrid* grade = GradeAtiva();
+    platform::Query* q = grade->query();
+    if (!q->active())
+        return 0;
+    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+    int n = 0;
+    for (int linha : grade->rowsInViewOrder())
+        if (numero(q->value(linha, cSel)) == 1)
+            ++n;
+    return n;
+}
+
+void TF_BloqueioProducao::ValidaSelecaoEtiquetas(const QString& operacao)
+{
+    platform::Query* q = Q_LoteEntrada;
+    int bloqueadas = 0, desbloqueadas = 0, documentadas = 0;
+    if (q->active()) {
+        const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+        const int cSit = q->fieldIndex(QStringLiteral("SITUACAO_BLOQUEIO"));
+        const int cDoc = q->fieldIndex(QStringLiteral("NUMERO_DOCUMENTO"));
+        for (int linha : cxGridLoteEntrada->rowsInViewOrder()) {
+            if (numero(q->value(linha, cSel)) != 1)
+                continue;
+            if (numero(q->value(linha, cSit)) == 1)
+                ++bloqueadas;
+            else
+                ++desbloqueadas;
+            if (!q->value(linha, cDoc).toString().isEmpty())
+                ++documentadas;
+        }
+    }
+    QString aviso;
+    if (bloqueadas > 0 && desbloqueadas > 0)
+        aviso = QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! Por favor, refaça a seleção!");
+    else if (operacao == QStringLiteral("B") && bloqueadas > 0)
+        aviso = QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! Por favor, refaça a seleção!");
+    else if (operacao == QStringLiteral("D") && desbloqueadas > 0)
+        aviso = QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! Por favor, refaça a seleção!");
+    else if (operacao == QStringLiteral("D") && documentadas > 0)
+        aviso = QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos Bloqueados! Por favor, refaça a seleção!");
+    if (!aviso.isEmpty()) {
+        Dialogs::current().warning(aviso);
+        platform::abortSilently();
+    }
+}
+
+void TF_BloqueioProducao::b_SelecionarTodosClick()
+{
+    if (cxGridLoteEntrada->isFiltered())
+        MarcaEtiquetasGrade(1);
+    else
+        MarcaEtiquetasConsulta(1);
+}
+
+void TF_BloqueioProducao::b_DesmarcarTodosClick()
+{
+    if (cxGridLoteEntrada->isFiltered())
+        MarcaEtiquetasGrade(0);
+    else
+        MarcaEtiquetasConsulta(0);
+}
+
+void TF_BloqueioProducao::b_InverterSelecaoClick()
+{
+    if (cxGridLoteEntrada->isFiltered())
+        InverteEtiquetasGrade();
+    else
+        InverteEtiquetasConsulta();
+}
+
+void TF_BloqueioProducao::ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta)
+{
+    if (!consulta->active() || consulta->isEmpty())
+        return;
+    grade->setColumnVisible(QStringLiteral("SELECIONADO"), false);
+    struct Volta
+    {
+        platform::ResultGrid* g;
+        ~Volta() { g->setColumnVisible(QStringLiteral("SELECIONADO"), true); }
+    } volta{grade};
+    ExportaGridExcel(*grade);
+}
+
+void TF_BloqueioProducao::Spb_ExportaExcelClick()
+{
+    ExportaGrade(cxGridLoteEntrada, Q_LoteEntrada);
+}
+
+void TF_BloqueioProducao::SpeedButton3Click() { MarcaDocumentos(0); }
+void TF_BloqueioProducao::SpeedButton2Click() { MarcaDocumentos(1); }
+void TF_BloqueioProducao::SpeedButton1Click() { MarcaDocumentos(2); }
+void TF_BloqueioProducao::SpeedButton4Click() { ExportaGrade(Grid_DocumentosBloqueados, Qr_Bloqueio_Lote_Entrada); }
+void TF_BloqueioProducao::SpeedButton7Click() { MarcaDevolucoes(0); }
+void TF_BloqueioProducao::SpeedButton8Click() { MarcaDevolucoes(1); }
+void TF_BloqueioProducao::SpeedButton9Click() { MarcaDevolucoes(2); }
+void TF_BloqueioProducao::SpeedButton10Click() { ExportaGrade(Grid_Devolucao, Qr_Bloqueio_Devolucao); }
+
+void TF_BloqueioProducao::AtivarFiltrosDinamicosClick()
+{
+    // The grids' own filter rows, on or off together.
+    const bool ligado = AtivarFiltrosDinamicos->isChecked();
+    for (platform::ResultGrid* g : {cxGridLoteEntrada, Grid_DocumentosBloqueados, Grid_Devolucao})
+        g->setFilterActive(ligado);
+}

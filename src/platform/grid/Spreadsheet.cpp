@@ -1,0 +1,206 @@
+#include "Spreadsheet.h"
+
+#include "SpreadsheetCells.h"
+#include "XlsWriter.h"
+
+#include <Exception.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <xlsxwriter.h>
+
+namespace platform {
+
+namespace {
+
+using spreadsheet::Cell;
+using spreadsheet::CellKind;
+using spreadsheet::writeFailure;
+
+const QString kCannotCreate = QStringLiteral("a pasta não existe ou não permite gravação");
+const QString kCannotWrite = QStringLiteral("falha ao gravar os dados (verifique o espaço em disco)");
+
+QString xlsxReason(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return kCannotCreate;
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("memória insuficiente");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("falha no arquivo temporário (verifique o espaço em disco)");
+    default:
+        return kCannotWrite;
+    }
+}
+
+QString fileReason(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return kCannotCreate;
+    default:
+        return kCannotWrite;
+    }
+}
+
+// libxlsxwriter writes to a file name of its own choosing; we give it a temporary one beside the target
+// and move it over the target only when the workbook is complete, so that a failure leaves neither a
+// broken file nor a lost original.
+class TemporaryTarget
+{
+public:
+    explicit TemporaryTarget(const QString& path) : m_path(path)
+    {
+        const QFileInfo info(path);
+        QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                               QStringLiteral(".XXXXXX"));
+        reserve.setAutoRemove(false);
+        if (!reserve.open()) throw Exception(writeFailure(path, kCannotCreate));
+        m_temporary = reserve.fileName();
+        // A temporary file is private to its owner; the export gets the permissions of the file it
+        // replaces, or those of an ordinary new file.
+        reserve.setPermissions(info.exists() ? QFile::permissions(path)
+                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                   QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    }
+    ~TemporaryTarget()
+    {
+        if (!m_committed) QFile::remove(m_temporary);
+    }
+    QByteArray encodedName() const { return QFile::encodeName(m_temporary); }
+    void commit()
+    {
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(m_temporary.toStdU16String()),
+                                std::filesystem::path(m_path.toStdU16String()), error);
+        if (error)
+            throw Exception(writeFailure(
+                m_path,
+                QStringLiteral("não foi possível substituir o arquivo (está aberto em outro programa?)")));
+        m_committed = true;
+    }
+
+private:
+    QString m_path;
+    QString m_temporary;
+    bool m_committed = false;
+};
+
+// Frees the workbook without writing it when a step fails before the workbook is closed.
+struct WorkbookOwner
+{
+    lxw_workbook* workbook = nullptr;
+    ~WorkbookOwner()
+    {
+        if (workbook) lxw_workbook_free(workbook);
+    }
+};
+
+} // namespace
+
+void writeXlsx(const QString& path, const QStringList& captions, const QList<QList<QVariant>>& rows)
+{
+    if (rows.size() + 1 > LXW_ROW_MAX)
+        throw Exception(QStringLiteral("O formato XLSX comporta no máximo 1.048.576 linhas."));
+    if (captions.size() > LXW_COL_MAX)
+        throw Exception(QStringLiteral("O formato XLSX comporta no máximo 16.384 colunas."));
+
+    TemporaryTarget target(path);
+    const QByteArray fileName = target.encodedName();
+    // Rows go out as they are written instead of piling up in memory: a grid can hold many thousand rows.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    WorkbookOwner owner{workbook_new_opt(fileName.constData(), &options)};
+    if (!owner.workbook) throw Exception(writeFailure(path, xlsxReason(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+    lxw_worksheet* sheet = workbook_add_worksheet(owner.workbook, "Plan1");
+    if (!sheet) throw Exception(writeFailure(path, xlsxReason(LXW_ERROR_CREATING_TMPFILE)));
+
+    lxw_format* header = workbook_add_format(owner.workbook);
+    format_set_bold(header);
+    lxw_format* date = workbook_add_format(owner.workbook);
+    format_set_num_format(date, "dd/mm/yyyy");
+    lxw_format* dateTime = workbook_add_format(owner.workbook);
+    format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+    lxw_format* time = workbook_add_format(owner.workbook);
+    format_set_num_format(time, "hh:mm:ss");
+
+    const int columns = int(captions.size());
+    const QList<double> widths = spreadsheet::columnWidths(captions, rows);
+    for (int c = 0; c < columns; ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+
+    lxw_error error = LXW_NO_ERROR;
+    for (int c = 0; c < columns && !error; ++c) {
+        if (!captions[c].isEmpty())
+            error = worksheet_write_string(sheet, 0, lxw_col_t(c),
+                                           captions[c].left(spreadsheet::kMaxTextLength).toUtf8().constData(),
+                                           header);
+    }
+    for (qsizetype r = 0; r < rows.size() && !error; ++r) {
+        const lxw_row_t row = lxw_row_t(r + 1);
+        const QList<QVariant>& values = rows[r];
+        const int n = int(std::min<qsizetype>(values.size(), columns));
+        for (int c = 0; c < n && !error; ++c) {
+            const Cell cell = spreadsheet::classify(values[c]);
+            const lxw_col_t col = lxw_col_t(c);
+            switch (cell.kind) {
+            case CellKind::Blank:
+                break;
+            case CellKind::Number:
+                error = worksheet_write_number(sheet, row, col, cell.number, nullptr);
+                break;
+            case CellKind::Date:
+                error = worksheet_write_number(sheet, row, col, cell.number, date);
+                break;
+            case CellKind::DateTime:
+                error = worksheet_write_number(sheet, row, col, cell.number, dateTime);
+                break;
+            case CellKind::Time:
+                error = worksheet_write_number(sheet, row, col, cell.number, time);
+                break;
+            case CellKind::Boolean:
+                error = worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+                break;
+            case CellKind::Text:
+                error = worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), nullptr);
+                break;
+            }
+        }
+    }
+    if (error) throw Exception(writeFailure(path, xlsxReason(error)));
+
+    // Closing writes the file and frees the workbook, whatever the outcome.
+    error = workbook_close(owner.workbook);
+    owner.workbook = nullptr;
+    if (error) throw Exception(writeFailure(path, xlsxReason(error)));
+    target.commit();
+}
+
+void writeXls(const QString& path, const QStringList& captions, const QList<QList<QVariant>>& rows)
+{
+    // Checked before anything is created, so a refused export leaves no file behind.
+    if (rows.size() + 1 > xls::kMaxRows)
+        throw Exception(QStringLiteral("O formato XLS comporta no máximo 65.536 linhas; exporte em XLSX."));
+    if (captions.size() > xls::kMaxColumns)
+        throw Exception(QStringLiteral("O formato XLS comporta no máximo 256 colunas; exporte em XLSX."));
+
+    const QByteArray workbook = xls::workbookStream(captions, rows);
+    // QSaveFile writes beside the target and replaces it only on commit: a full disk leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw Exception(writeFailure(path, kCannotCreate));
+    if (!xls::writeCompoundFile(file, workbook)) {
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        throw Exception(writeFailure(path, fileReason(error)));
+    }
+    if (!file.commit()) throw Exception(writeFailure(path, fileReason(file.error())));
+}
+
+} // namespace platform

@@ -1,0 +1,182 @@
+// Grid export: the save dialog, the overwrite question, the choice of format by extension, the closing
+// message.
+#include "../support/TestPlant.h"
+
+#include <Exception.h>
+#include <Query.h>
+#include <ScriptedDialogs.h>
+#include <U_ExportaGrid.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Also keeps what the dialog was asked to offer.
+class ExportDialogs : public ScriptedDialogs
+{
+public:
+    QString filter;
+    QString defaultExtension;
+    QString chooseSaveFile(const QString& title, const QString& f, const QString& e) override
+    {
+        filter = f;
+        defaultExtension = e;
+        return ScriptedDialogs::chooseSaveFile(title, f, e);
+    }
+};
+
+const QByteArray kXlsxSignature("PK\x03\x04", 4);
+const QByteArray kXlsSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+const QByteArray kOldContent("planilha anterior");
+
+const QString kSave = QStringLiteral("save: Exportar dados do grid");
+const QString kConfirm = QStringLiteral("confirm: Arquivo já existe. Deseja substituí-lo?");
+const QString kDone = QStringLiteral("information: Exportação do grid concluída.");
+
+struct ExportCase
+{
+    const char* name;
+    const char* file;      // the operator's choice; empty: cancelled
+    bool existing;         // the file is there before the export
+    bool replace;          // answer to the overwrite question
+    QStringList record;    // the dialogs shown, in order
+    QByteArray startsWith; // the file afterwards; empty: no file
+    QString error;         // raised message; empty: none
+};
+
+const ExportCase kCases[] = {
+    {"Cancelled", "", false, false, {kSave}, {}, {}},
+    {"ExistingKept", "dados.xlsx", true, false, {kSave, kConfirm}, kOldContent, {}},
+    {"ExistingReplaced", "dados.xls", true, true, {kSave, kConfirm, kDone}, kXlsSignature, {}},
+    {"Xlsx", "dados.xlsx", false, false, {kSave, kDone}, kXlsxSignature, {}},
+    {"XlsxMixedCase", "dados.XlSx", false, false, {kSave, kDone}, kXlsxSignature, {}},
+    {"XlsUpperCase", "DADOS.XLS", false, false, {kSave, kDone}, kXlsSignature, {}},
+    {"Csv", "dados.csv", false, false, {kSave}, {}, QStringLiteral("Extensão de arquivo não suportada!")},
+    {"NoExtension", "dados", false, false, {kSave}, {}, QStringLiteral("Extensão de arquivo não suportada!")},
+};
+
+class ExportaGridTest : public ::testing::TestWithParam<ExportCase>
+{
+};
+
+TEST_P(ExportaGridTest, FollowsTheOperatorsChoices)
+{
+    const ExportCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString file =
+        QString::fromLatin1(c.file).isEmpty() ? QString() : dir.filePath(QString::fromLatin1(c.file));
+    if (c.existing) {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(kOldContent);
+    }
+    ExportDialogs dialogs;
+    if (!file.isEmpty()) dialogs.saveAnswers.push_back(file);
+    dialogs.confirmAnswers.push_back(c.replace);
+
+    int sheetsTaken = 0;
+    auto sheet = [&] {
+        ++sheetsTaken;
+        return platform::ResultGrid::Sheet{{QStringLiteral("Etiqueta"), QStringLiteral("Peso")},
+                                           {{qlonglong(1), 10.5}, {qlonglong(2), 7.25}},
+                                           {QString(), QStringLiteral(",0.000")}};
+    };
+    QString raised;
+    try {
+        ExportaPlanilhaExcel(sheet);
+    } catch (const platform::Exception& e) {
+        raised = e.message();
+    }
+
+    EXPECT_EQ(raised, c.error);
+    EXPECT_EQ(dialogs.record, c.record);
+    EXPECT_EQ(dialogs.filter, QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS"));
+    EXPECT_EQ(dialogs.defaultExtension, QStringLiteral("Null"));
+    const bool written = c.record.contains(kDone);
+    EXPECT_EQ(sheetsTaken, written ? 1 : 0) << "the grid is read only for a file that gets written";
+    if (c.startsWith.isEmpty()) {
+        EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    } else {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(out.readAll().startsWith(c.startsWith));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportaGridTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every cell of the first sheet: numbers as double, texts as QString, blanks as null.
+QList<QVariantList> readXls(const QString& file)
+{
+    QList<QVariantList> sheet;
+    const void* handle = nullptr;
+    const QByteArray name = QFile::encodeName(file);
+    unsigned rows = 0;
+    unsigned short columns = 0;
+    int rc = freexl_open(name.constData(), &handle);
+    if (rc == FREEXL_OK) rc = freexl_select_active_worksheet(handle, 0);
+    if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(handle, &rows, &columns);
+    for (unsigned r = 0; rc == FREEXL_OK && r < rows; ++r) {
+        QVariantList cells;
+        for (unsigned short c = 0; rc == FREEXL_OK && c < columns; ++c) {
+            FreeXL_CellValue v;
+            rc = freexl_get_cell_value(handle, r, c, &v);
+            if (v.type == FREEXL_CELL_INT)
+                cells << double(v.value.int_value);
+            else if (v.type == FREEXL_CELL_DOUBLE)
+                cells << v.value.double_value;
+            else if (v.type == FREEXL_CELL_NULL)
+                cells << QVariant();
+            else
+                cells << QString::fromUtf8(v.value.text_value);
+        }
+        sheet << cells;
+    }
+    freexl_close(handle);
+    EXPECT_EQ(rc, FREEXL_OK);
+    return sheet;
+}
+
+using ExportaGridComGradeTest = DataBaseTest;
+
+// The grid as the screens export it: the check column hidden, the other visible columns with their
+// captions, every row whatever its mark, numbers as numbers.
+TEST_P(ExportaGridComGradeTest, ExportsTheVisibleColumnsOfEveryRow)
+{
+    platform::Query query;
+    query.setSql(
+        {QStringLiteral("SELECT 1 SELECIONADO, 15 ID, 'Peça nº 1' NOME, 2.5 PESO, 'A' SETOR FROM DUAL"),
+         QStringLiteral("UNION ALL SELECT 0, 27, 'Ação \"especial\"', 10.25, 'B' FROM DUAL")});
+    platform::ResultGrid grid;
+    grid.setColumns({{QStringLiteral("SELECIONADO")},
+                     {QStringLiteral("ID"), QStringLiteral("Código")},
+                     {QStringLiteral("NOME"), QStringLiteral("Descrição")},
+                     {QStringLiteral("SETOR"), QStringLiteral("Setor"), false},
+                     {QStringLiteral("PESO"), QStringLiteral("Peso")}});
+    grid.setCheckField(QStringLiteral("SELECIONADO"));
+    grid.setQuery(&query);
+    query.open();
+    grid.setColumnVisible(QStringLiteral("SELECIONADO"), false);
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("grade.xls")));
+    ExportaGridExcel(grid);
+
+    EXPECT_EQ(dialogs.record, (QStringList{kSave, kDone}));
+    const QList<QVariantList> expected = {
+        {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Peso")},
+        {15.0, QStringLiteral("Peça nº 1"), 2.5},
+        {27.0, QStringLiteral("Ação \"especial\""), 10.25},
+    };
+    EXPECT_EQ(readXls(dir.filePath(QStringLiteral("grade.xls"))), expected);
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(ExportaGridComGradeTest);
+
+} // namespace
