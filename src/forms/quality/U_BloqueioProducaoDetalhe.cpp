@@ -1,0 +1,438 @@
+#include "U_BloqueioProducaoDetalhe.h"
+
+#include <C_PesquisaGlobal5.h>
+#include <Database.h>
+#include <Dialogs.h>
+#include <EventGuard.h>
+#include <Exception.h>
+#include <SilentAbort.h>
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTimer>
+
+using platform::Dialogs;
+
+namespace {
+
+// The write, one statement per step, the same text on both database backends. Every step works on
+// whole sets (the key lists), and the steps that release labels re-test each label inside the
+// statement: still blocked, and its latest history row a block row of the record being released.
+const char* const kTravaEtiquetas =
+    // Holds the listed labels until the commit, so that two operators never write the same label at once.
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
+const char* const kContaLista =
+    "SELECT COUNT(*) QTDE FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1";
+const char* const kContaLivres =
+    "SELECT COUNT(*) QTDE FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+    "AND COALESCE(LE.BLOQUEADO, 0) = 0";
+const char* const kNovoBloqueio =
+    "INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO) "
+    "VALUES (:CODIGO_EMPRESA, :ID_SETOR_INDUSTRIA, :ID_MOTIVO_BLOQUEIO, :NUMERO_DOCUMENTO, :OBSERVACAO_PARECER, "
+    "usuario(), sysdate()) RETURNING ID_BLOQUEIO_LOTE_ENTRADA";
+const char* const kHistoricoBloqueio =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 1, sysdate(), "
+    "usuario(), CAST(:ID_BLOQUEIO_LOTE_ENTRADA AS INTEGER), CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), "
+    "CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+    "AND COALESCE(LE.BLOQUEADO, 0) = 0";
+const char* const kMarcaBloqueadas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+    "AND COALESCE(BLOQUEADO, 0) = 0";
+const char* const kHistoricoDesbloqueioEtiquetas =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, sysdate(), "
+    "usuario(), NULL, CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
+const char* const kDesmarcaEtiquetas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
+const char* const kTravaRegistros =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
+    "WHERE H.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9))";
+const char* const kHistoricoLiberacao =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT H.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, sysdate(), "
+    "usuario(), B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO, CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
+    "JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA "
+    "JOIN KELDA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA "
+    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9) "
+    "AND H.BLOQUEADO = 1 AND LE.BLOQUEADO = 1 "
+    "AND H.DATA_OPERACAO = (SELECT MAX(H2.DATA_OPERACAO) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 "
+    "WHERE H2.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA) "
+    "ORDER BY H.ID_LOTE_ENTRADA";
+// The labels just released: their newest history row is an unblock row of a listed record.
+const char* const kDesmarcaLiberadas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 "
+    "WHERE BLOQUEADO = 1 AND ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
+    "WHERE H.BLOQUEADO = 0 "
+    "AND H.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9) "
+    "AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = (SELECT MAX(H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA) "
+    "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 WHERE H2.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA))";
+const char* const kFechaRegistros =
+    "UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA, "
+    "ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO = NUMERO_DOCUMENTO, "
+    "PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER, USUARIO_DESBLOQUEIO = usuario(), DATA_DESBLOQUEIO = sysdate() "
+    "WHERE ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CL.NUMERO FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9) "
+    "AND DATA_DESBLOQUEIO IS NULL";
+
+QLabel* legendaNavy(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
+    l->setMinimumWidth(220);
+    return l;
+}
+
+} // namespace
+
+TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Single_Form5(owner)
+{
+    setObjectName(QStringLiteral("F_BloqueioProducaoDetalhe"));
+    setWindowTitle(QStringLiteral("Bloquear Produção"));
+    setWindowModality(Qt::ApplicationModal);
+    resize(620, 360);
+    B_Bloquear = AdicionaBotao(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"), QStringLiteral("Bloquear Produção"),
+                               style()->standardIcon(QStyle::SP_DialogApplyButton), 90);
+    connect(B_Bloquear, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducaoDetalhe::B_BloquearClick));
+
+    auto* g = new QGridLayout;
+    CorpoLayout->addLayout(g);
+    auto codigo = [&](int linha, const QString& sufixo, const QString& caption, QLabel*& rotulo, platform::NumericEdit*& edt,
+                      QToolButton*& btn, QLabel*& txt) {
+        rotulo = new QLabel(caption, Corpo);
+        edt = new platform::NumericEdit(Corpo);
+        edt->setObjectName(QStringLiteral("edt") + sufixo);
+        edt->setFixedWidth(80);
+        btn = new QToolButton(Corpo);
+        btn->setObjectName(QStringLiteral("btn") + sufixo);
+        btn->setText(QStringLiteral("..."));
+        btn->setAutoRaise(true);
+        btn->setFocusPolicy(Qt::NoFocus);
+        txt = legendaNavy(Corpo);
+        txt->setObjectName(QStringLiteral("txt") + sufixo);
+        g->addWidget(rotulo, linha, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(edt);
+        h->addWidget(btn);
+        h->addWidget(txt, 1);
+        g->addLayout(h, linha, 1);
+        QWidget* e = edt;
+        QToolButton* b = btn;
+        connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
+        e->installEventFilter(this);
+    };
+    codigo(0, QStringLiteral("SetorResponsavel"), QStringLiteral("Setor Responsável"), lblSetorResponsavel, edtSetorResponsavel,
+           btnSetorResponsavel, txtSetorResponsavel);
+    codigo(1, QStringLiteral("MotivoBloqueio"), QStringLiteral("Motivo Bloqueio"), lblMotivoBloqueio, edtMotivoBloqueio,
+           btnMotivoBloqueio, txtMotivoBloqueio);
+    g->addWidget(new QLabel(QStringLiteral("Número Documento"), Corpo), 2, 0);
+    Edt_NumeroDocumento = new QLineEdit(Corpo);
+    Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
+    Edt_NumeroDocumento->setMaxLength(100);
+    g->addWidget(Edt_NumeroDocumento, 2, 1);
+    Lbl_ObservacaoParecer = new QLabel(QStringLiteral("Observação"), Corpo);
+    g->addWidget(Lbl_ObservacaoParecer, 3, 0, Qt::AlignTop);
+    Memo_Observacao = new QPlainTextEdit(Corpo);
+    Memo_Observacao->setObjectName(QStringLiteral("Memo_Observacao"));
+    Memo_Observacao->setTabChangesFocus(false);
+    Memo_Observacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // At most 2000 characters, as the column holds.
+    connect(Memo_Observacao, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = Memo_Observacao->toPlainText();
+        if (t.size() > 2000) {
+            const QSignalBlocker bloqueio(Memo_Observacao);
+            Memo_Observacao->setPlainText(t.left(2000));
+            QTextCursor c = Memo_Observacao->textCursor();
+            c.movePosition(QTextCursor::End);
+            Memo_Observacao->setTextCursor(c);
+        }
+    });
+    g->addWidget(Memo_Observacao, 3, 1);
+    g->setRowStretch(3, 1);
+    setTabOrder(edtSetorResponsavel, edtMotivoBloqueio);
+    setTabOrder(edtMotivoBloqueio, Edt_NumeroDocumento);
+    setTabOrder(Edt_NumeroDocumento, Memo_Observacao);
+
+    Q_ExecutaBloqueioDesbloqueio = new platform::Query(this);
+    Q_Transacao = new platform::Query(this, QStringLiteral("data_base"));
+    Q_Transacao->setSql({QStringLiteral("SELECT 1 FROM DUAL")});
+    FormCreate();
+}
+
+void TF_BloqueioProducaoDetalhe::FormCreate()
+{
+    TF_Single_Form5::FormCreate();
+    tipoOperacao = QStringLiteral("B");
+}
+
+void TF_BloqueioProducaoDetalhe::showEvent(QShowEvent* e)
+{
+    TF_Single_Form5::showEvent(e);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        platform::runGuarded([this] { FormShow(); });
+    }
+}
+
+void TF_BloqueioProducaoDetalhe::FormShow()
+{
+    const bool bloqueio = tipoOperacao == QStringLiteral("B");
+    setWindowTitle(bloqueio ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
+    B_Bloquear->setText(bloqueio ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
+    B_Bloquear->setToolTip(bloqueio ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
+    lblMotivoBloqueio->setText(bloqueio ? QStringLiteral("Motivo Bloqueio") : QStringLiteral("Motivo Desbloqueio"));
+    Lbl_ObservacaoParecer->setText(bloqueio ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
+    Edt_NumeroDocumento->setEnabled(bloqueio);
+    QPalette p = Edt_NumeroDocumento->palette();
+    p.setColor(QPalette::Base, bloqueio ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+    Edt_NumeroDocumento->setPalette(p);
+    edtSetorResponsavel->setFocus();
+}
+
+void TF_BloqueioProducaoDetalhe::AbrePesquisaCampo(QWidget* botao, const QString& sql)
+{
+    if (!botao->isEnabled())
+        return;
+    const QString sufixo = botao->objectName().mid(3);
+    auto* edit = findChild<platform::NumericEdit*>(QStringLiteral("edt") + sufixo);
+    if (!edit)
+        return;
+    edit->setFocus();
+    const QVariant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, TF_PesquisaGlobal5::pgWordSearch, QString());
+    if (v.isNull())
+        return;
+    edit->setValue(v.toDouble());
+    edtExit(edit);
+}
+
+void TF_BloqueioProducaoDetalhe::btnClick(QWidget* sender)
+{
+    // The kind is one of two fixed letters, written as a literal.
+    const QString tipo = tipoOperacao == QStringLiteral("B") ? QStringLiteral("B") : QStringLiteral("D");
+    if (sender == btnSetorResponsavel)
+        AbrePesquisaCampo(sender, QStringLiteral("SELECT S.CODIGO_SETOR \"Código\", S.DESCRICAO \"Descrição\" "
+                                                 "FROM KELDA_PCP.SETOR_INDUSTRIA S WHERE S.ATIVO = 1 ORDER BY S.CODIGO_SETOR"));
+    else if (sender == btnMotivoBloqueio)
+        AbrePesquisaCampo(sender, QStringLiteral("SELECT M.CODIGO_MOTIVO_BLOQUEIO \"Código\", M.DESCRICAO \"Descrição\" "
+                                                 "FROM KELDA_PCP.MOTIVO_BLOQUEIO M WHERE M.ATIVO = 1 AND M.TIPO = '%1' "
+                                                 "ORDER BY M.CODIGO_MOTIVO_BLOQUEIO")
+                                      .arg(tipo));
+}
+
+void TF_BloqueioProducaoDetalhe::edtExit(QWidget* sender)
+{
+    const QString tipo = tipoOperacao == QStringLiteral("B") ? QStringLiteral("B") : QStringLiteral("D");
+    if (sender == edtSetorResponsavel)
+        validou = ResolveCodigoCampo(sender, QStringLiteral("SELECT S.DESCRICAO, S.ID_SETOR_INDUSTRIA SEQUENCIAL "
+                                                            "FROM KELDA_PCP.SETOR_INDUSTRIA S "
+                                                            "WHERE S.ATIVO = 1 AND S.CODIGO_SETOR = :CHAVE"));
+    else if (sender == edtMotivoBloqueio)
+        validou = ResolveCodigoCampo(sender, QStringLiteral("SELECT M.DESCRICAO, M.ID_MOTIVO_BLOQUEIO SEQUENCIAL "
+                                                            "FROM KELDA_PCP.MOTIVO_BLOQUEIO M WHERE M.ATIVO = 1 "
+                                                            "AND M.TIPO = '%1' AND M.CODIGO_MOTIVO_BLOQUEIO = :CHAVE")
+                                                 .arg(tipo));
+}
+
+bool TF_BloqueioProducaoDetalhe::ResolveCodigoCampo(QWidget* campo, const QString& sql)
+{
+    const QString sufixo = campo->objectName().mid(3);
+    auto* edit = static_cast<platform::NumericEdit*>(campo);
+    auto* legenda = findChild<QLabel*>(QStringLiteral("txt") + sufixo);
+    qint64& id = campo == edtSetorResponsavel ? idSetor : idMotivo;
+    const QString texto = edit->text().trimmed();
+    if (texto.isEmpty() || texto == QStringLiteral("0")) {
+        legenda->clear();
+        id = 0;
+        return false;
+    }
+    platform::Query q;
+    q.setText(sql);
+    q.paramByName(QStringLiteral("CHAVE")).setInteger(qint64(edit->value()));
+    q.open();
+    if (q.isEmpty()) {
+        Dialogs::current().warning(QStringLiteral("ATENÇÃO! ") + sufixo + QStringLiteral(" não localizada") +
+                                   QStringLiteral(".Por favor verifique."));
+        legenda->clear();
+        id = 0;
+        platform::abortSilently();
+    }
+    legenda->setText(q.asString(QStringLiteral("DESCRICAO")));
+    id = q.asInteger(QStringLiteral("SEQUENCIAL"));
+    return true;
+}
+
+void TF_BloqueioProducaoDetalhe::edtKeyDown(QWidget* sender, int key)
+{
+    if (key != Qt::Key_F3)
+        return;
+    const QString sufixo = sender->objectName().mid(3);
+    try {
+        btnClick(findChild<QToolButton*>(QStringLiteral("btn") + sufixo));
+    } catch (...) {
+        Dialogs::current().error(QStringLiteral("Falha na pesquisa do Campo (") + sufixo + QStringLiteral(")."));
+    }
+}
+
+bool TF_BloqueioProducaoDetalhe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtSetorResponsavel || watched == edtMotivoBloqueio) {
+        auto* campo = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                try {
+                    edtExit(campo);
+                } catch (const platform::SilentAbort&) {
+                    QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
+                } catch (const std::exception& e) {
+                    platform::applicationExceptionHandler()(e);
+                }
+            }
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+            platform::runGuarded([&] { edtKeyDown(campo, Qt::Key_F3); });
+            return true;
+        }
+    }
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
+void TF_BloqueioProducaoDetalhe::ValidaCampos()
+{
+    auto recusa = [](const QString& texto) {
+        Dialogs::current().warning(texto);
+        platform::abortSilently();
+    };
+    edtExit(edtSetorResponsavel);
+    if (!validou)
+        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. Por favor verifique."));
+    edtExit(edtMotivoBloqueio);
+    if (!validou)
+        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."));
+    if (tipoOperacao == QStringLiteral("B")) {
+        if (Edt_NumeroDocumento->text().trimmed().isEmpty())
+            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."));
+    } else {
+        const QString parecer = Memo_Observacao->toPlainText().trimmed();
+        if (parecer.isEmpty())
+            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!."));
+        if (parecer.size() <= 10)
+            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer com valor "
+                                  "maior que 10 caracteres!."));
+    }
+}
+
+void TF_BloqueioProducaoDetalhe::B_BloquearClick()
+{
+    ValidaCampos();
+    const bool bloqueio = tipoOperacao == QStringLiteral("B");
+    bool gravou = false;
+    QString aviso;
+    Q_Transacao->open();
+    platform::Database& db = platform::Database::byAlias(QStringLiteral("Data_Base"));
+    try {
+        platform::Transaction transacao(db);
+        Grava();
+        transacao.commit();
+        gravou = true;
+    } catch (const platform::SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        const auto* nosso = dynamic_cast<const platform::Exception*>(&e);
+        Dialogs::current().error(QStringLiteral("Falha ao ") +
+                                 (bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
+                                 QStringLiteral(" os Produtos da Produção!") + QStringLiteral("\n") +
+                                 (nosso ? nosso->message() : QString::fromUtf8(e.what())));
+        // The transaction rolled back when it left its scope.
+    }
+    Q_Transacao->close();
+    if (gravou && bloqueio && etiquetasGravadas == 0)
+        Dialogs::current().information(QStringLiteral(
+            "Nenhuma etiqueta foi bloqueada: todas as etiquetas selecionadas já foram bloqueadas por outro usuário."));
+    else if (gravou && bloqueio && etiquetasGravadas < etiquetasSelecionadas)
+        Dialogs::current().information(
+            QStringLiteral("%1 etiqueta(s) bloqueada(s). As demais %2 já foram bloqueadas por outro usuário.")
+                .arg(etiquetasGravadas)
+                .arg(etiquetasSelecionadas - etiquetasGravadas));
+    done(gravou ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TF_BloqueioProducaoDetalhe::Grava()
+{
+    platform::Query& q = *Q_ExecutaBloqueioDesbloqueio;
+    auto executa = [&](const char* sql) {
+        q.close();
+        q.setText(QString::fromUtf8(sql));
+        for (int i = 0; i < q.paramCount(); ++i) {
+            platform::Param& p = q.param(i);
+            const QString nome = p.name().toUpper();
+            if (nome == QStringLiteral("CODIGO_EMPRESA"))
+                p.setFloat(V_CodigoEmpresa);
+            else if (nome == QStringLiteral("ID_SETOR_INDUSTRIA"))
+                p.setInteger(idSetor);
+            else if (nome == QStringLiteral("ID_MOTIVO_BLOQUEIO"))
+                p.setInteger(idMotivo);
+            else if (nome == QStringLiteral("NUMERO_DOCUMENTO"))
+                p.setText(Edt_NumeroDocumento->text());
+            else if (nome == QStringLiteral("OBSERVACAO_PARECER"))
+                p.setText(Memo_Observacao->toPlainText());
+        }
+    };
+    etiquetasGravadas = 0;
+    if (tipoOperacao == QStringLiteral("B")) {
+        executa(kContaLista);
+        q.open();
+        etiquetasSelecionadas = q.asInteger(QStringLiteral("QTDE"));
+        q.close();
+        executa(kTravaEtiquetas);
+        q.execSQL();
+        executa(kContaLivres);
+        q.open();
+        const qint64 livres = q.asInteger(QStringLiteral("QTDE"));
+        q.close();
+        // Labels blocked by another operator since they were selected are already held elsewhere:
+        // with none left there is nothing to block and no record is written.
+        if (livres == 0)
+            return;
+        executa(kNovoBloqueio);
+        q.open();
+        const qint64 id = q.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+        q.close();
+        executa(kHistoricoBloqueio);
+        q.paramByName(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).setInteger(id);
+        etiquetasGravadas = q.execSQL();
+        executa(kMarcaBloqueadas);
+        q.execSQL();
+    } else if (V_TipoOperacaoDocumento == 0) {
+        executa(kTravaEtiquetas);
+        q.execSQL();
+        executa(kHistoricoDesbloqueioEtiquetas);
+        etiquetasGravadas = q.execSQL();
+        executa(kDesmarcaEtiquetas);
+        q.execSQL();
+    } else {
+        executa(kTravaRegistros);
+        q.execSQL();
+        executa(kHistoricoLiberacao);
+        etiquetasGravadas = q.execSQL();
+        executa(kDesmarcaLiberadas);
+        q.execSQL();
+        executa(kFechaRegistros);
+        q.execSQL();
+    }
+    q.close();
+}
