@@ -145,6 +145,8 @@ void TF_BloqueioProducao::MontaTela()
                                    QStringLiteral("Limpar Filtros da Tela"), style()->standardIcon(QStyle::SP_DialogResetButton),
                                    115);
     connect(B_Localizar, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
+    connect(B_Bloquear, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_BloquearClick));
+    connect(B_Desbloquear, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_DesbloquearClick));
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::B_ConsultaEtiquetaClick));
     connect(B_LimparFiltro, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_LimparFiltroClick));
@@ -184,15 +186,14 @@ void TF_BloqueioProducao::MontaTela()
     MontaAbaEtiquetas();
     MontaAbaDocumentos();
     MontaAbaDevolucoes();
+    MontaConsultasDocumentos();
 
     connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::PgC_ControleQualidadeChange));
 
-    // Exit and key rules of the fields.
-    for (auto it = m_saidas.cbegin(); it != m_saidas.cend(); ++it)
-        it.key()->installEventFilter(this);
-    for (auto it = m_teclas.cbegin(); it != m_teclas.cend(); ++it)
-        it.key()->installEventFilter(this);
+    // The exit and key rules of the fields need no filter of their own: the base screen already sees
+    // every event of the application first (key preview), and a second filter on a field would run its
+    // exit rule twice each time the focus leaves it.
 }
 
 void TF_BloqueioProducao::MontaAbaEtiquetas()
@@ -1115,9 +1116,9 @@ void TF_BloqueioProducao::LimpaFiltros()
         if (c->isChecked())
             c->click();
     Edt_Pedido->clear();
-    Lbl_DescricaoPedido->setText(QStringLiteral("<Todos>"));
+    Edt_PedidoExit();
     Edt_BO->clear();
-    Lbl_DescricaoBO->setText(QStringLiteral("<Todos>"));
+    Edt_BOExit();
     Q_LoteEntrada->close();
     Qr_Bloqueio_Lote_Entrada->close();
     Qr_Bloqueio_Devolucao->close();

@@ -276,6 +276,33 @@ public:
     // Commands of later screens
     void B_ConsultaEtiquetaClick();
 
+    // Blocking and unblocking
+    void B_BloquearClick();
+    void B_DesbloquearClick();
+    bool GravaSelecaoClausulaIn(const QString& op);
+
+    // Documents and returns tabs
+    void MontaConsultasDocumentos();
+    void Qr_Bloqueio_Lote_EntradaBeforeOpen();
+    void Qr_Bloqueio_Lote_EntradaAfterOpen();
+    void Qr_Bloqueio_Lote_EntradaAfterClose();
+    void CkB_DataBloqueioClick();
+    void CkB_DocumentosClick();
+    void Edt_DocumentoExit();
+    void Qr_Bloqueio_DevolucaoBeforeOpen();
+    void Qr_Bloqueio_DevolucaoAfterOpen();
+    void Qr_Bloqueio_DevolucaoAfterClose();
+    void RdG_SituacaoDevolucaoClick();
+    void CkB_PeriodoClick();
+    void CkB_DocumentoDevolucaoClick();
+    void Edt_DocumentoDevolucaoExit();
+    void Edt_PedidoExit();
+    void Edt_PedidoKeyDown(int key);
+    void SpB_PedidoDevolucaoClick();
+    void Edt_BOExit();
+    void Edt_BOKeyDown(int key);
+    void SpB_BODevolucaoClick();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;

@@ -75,35 +75,88 @@ FieldType typeFromDecl(const char* decl)
     return FieldType::Unknown;
 }
 
-// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS', the form dates are stored in.
-bool parseStoredDate(const char* s, int len, QDateTime& out)
+// Values repeated down a result are built once: the local date and time of a stored date is worked out
+// once per distinct value (each one costs a time-zone lookup in the C library), and a column's repeated
+// texts share one string. Lives for one statement.
+class CellCache
 {
-    auto digits = [&](int from, int count, int& value) {
-        value = 0;
-        for (int k = from; k < from + count; ++k) {
-            if (s[k] < '0' || s[k] > '9')
-                return false;
-            value = value * 10 + (s[k] - '0');
-        }
-        return true;
-    };
-    int y, mo, d, h = 0, mi = 0, se = 0;
-    if (len != 10 && len != 19)
-        return false;
-    if (s[4] != '-' || s[7] != '-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
-        return false;
-    if (len == 19) {
-        if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':' || !digits(11, 2, h) ||
-            !digits(14, 2, mi) || !digits(17, 2, se))
+public:
+    explicit CellCache(int columns) : m_texts(size_t(columns)) {}
+
+    // 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS', the form dates are stored in.
+    bool date(const char* s, int len, QDateTime& out)
+    {
+        auto digits = [&](int from, int count, int& value) {
+            value = 0;
+            for (int k = from; k < from + count; ++k) {
+                if (s[k] < '0' || s[k] > '9')
+                    return false;
+                value = value * 10 + (s[k] - '0');
+            }
+            return true;
+        };
+        int y, mo, d, h = 0, mi = 0, se = 0;
+        if (len != 10 && len != 19)
             return false;
+        if (s[4] != '-' || s[7] != '-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
+            return false;
+        if (len == 19) {
+            if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':' || !digits(11, 2, h) ||
+                !digits(14, 2, mi) || !digits(17, 2, se))
+                return false;
+        }
+        const qint64 key = ((((qint64(y) * 100 + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + se;
+        const auto it = m_dates.constFind(key);
+        if (it != m_dates.cend()) {
+            out = *it;
+            return true;
+        }
+        const QDate date(y, mo, d);
+        const QTime time(h, mi, se);
+        if (!date.isValid() || !time.isValid())
+            return false;
+        out = QDateTime(date, time);
+        if (m_dates.size() >= kMostDates)
+            m_dates.clear();
+        m_dates.insert(key, out);
+        return true;
     }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, se);
-    if (!date.isValid() || !time.isValid())
-        return false;
-    out = QDateTime(date, time);
-    return true;
-}
+
+    // The text of a cell, shared with the column's earlier cells of the same bytes.
+    QVariant text(int column, const char* s, int len)
+    {
+        Texts& t = m_texts[size_t(column)];
+        if (t.off)
+            return QString::fromUtf8(s, len);
+        const auto it = t.seen.constFind(QByteArray::fromRawData(s, len));
+        if (it != t.seen.cend()) {
+            ++t.hits;
+            return *it;
+        }
+        const QVariant value = QString::fromUtf8(s, len);
+        // A column whose values seldom repeat (label numbers) is not worth the lookups.
+        if (t.seen.size() >= kTrial && t.hits < t.seen.size()) {
+            t.off = true;
+            t.seen.clear();
+        } else if (t.seen.size() < kMostTexts) {
+            t.seen.insert(QByteArray(s, len), value);
+        }
+        return value;
+    }
+
+private:
+    static constexpr qsizetype kMostDates = 65536;
+    static constexpr qsizetype kTrial = 1024;
+    static constexpr qsizetype kMostTexts = 16384;
+    struct Texts
+    {
+        QHash<QByteArray, QVariant> seen;
+        qsizetype hits = 0;
+        bool off = false;
+    };
+    QHash<qint64, QDateTime> m_dates;
+    std::vector<Texts> m_texts;
+};
 
 class SqliteSession final : public Session
 {
@@ -200,6 +253,12 @@ public:
             rs.columns[size_t(c)].type = typeFromDecl(sqlite3_column_decltype(stmt, c));
             declared[size_t(c)] = rs.columns[size_t(c)].type != FieldType::Unknown;
         }
+        CellCache cache(ncol);
+        // Room for as many cells as the statement gave last time, so that a search run again fills its rows
+        // in place instead of moving them to ever larger blocks.
+        size_t& lastCells = m_lastCells[stmt];
+        const size_t reserved = lastCells;
+        rs.cells.reserve(reserved);
         for (;;) {
             const int rc = sqlite3_step(stmt);
             if (rc == SQLITE_DONE)
@@ -207,11 +266,14 @@ public:
             if (rc != SQLITE_ROW)
                 fail(rc);
             for (int c = 0; c < ncol; ++c)
-                rs.cells.push_back(cell(stmt, c, rs.columns[size_t(c)].type));
+                rs.cells.push_back(cell(stmt, c, rs.columns[size_t(c)].type, cache));
         }
+        lastCells = rs.cells.size();
+        if (reserved > 2 * rs.cells.size() + 1024)
+            rs.cells.shrink_to_fit();
         rs.rowsAffected = ncol == 0 ? sqlite3_changes64(m_db) : 0;
         if (ncol > 0)
-            settleExpressionColumns(rs, declared);
+            settleExpressionColumns(rs, declared, cache);
         return rs;
     }
 
@@ -283,6 +345,7 @@ private:
         for (auto& [text, stmt] : m_cache)
             sqlite3_finalize(stmt);
         m_cache.clear();
+        m_lastCells.clear();
     }
 
     void bind(sqlite3_stmt* stmt, int index, const QVariant& v)
@@ -328,7 +391,7 @@ private:
                                    SQLITE_UTF8);
     }
 
-    static QVariant cell(sqlite3_stmt* stmt, int c, FieldType declared)
+    static QVariant cell(sqlite3_stmt* stmt, int c, FieldType declared, CellCache& cache)
     {
         switch (sqlite3_column_type(stmt, c)) {
         case SQLITE_NULL:
@@ -349,17 +412,17 @@ private:
             const int len = sqlite3_column_bytes(stmt, c);
             if (declared == FieldType::DateTime) {
                 QDateTime dt;
-                if (parseStoredDate(text, len, dt))
+                if (cache.date(text, len, dt))
                     return dt;
             }
-            return QString::fromUtf8(text, len);
+            return cache.text(c, text, len);
         }
         }
     }
 
     // Columns computed by an expression carry no declared type: settle theirs from the values, so that a
     // column mixing whole and fractional numbers is Float, and stored-date text is a date.
-    static void settleExpressionColumns(ResultSet& rs, const std::vector<bool>& declared)
+    static void settleExpressionColumns(ResultSet& rs, const std::vector<bool>& declared, CellCache& cache)
     {
         const int ncol = rs.columnCount();
         const int nrow = rs.rowCount();
@@ -379,7 +442,7 @@ private:
                     if (allDates) {
                         const QByteArray b = v.toString().toUtf8();
                         QDateTime dt;
-                        allDates = parseStoredDate(b.constData(), int(b.size()), dt);
+                        allDates = cache.date(b.constData(), int(b.size()), dt);
                     }
                 }
                 }
@@ -401,7 +464,7 @@ private:
                 else if (t == FieldType::DateTime) {
                     const QByteArray b = v.toString().toUtf8();
                     QDateTime dt;
-                    parseStoredDate(b.constData(), int(b.size()), dt);
+                    cache.date(b.constData(), int(b.size()), dt);
                     v = dt;
                 } else if (t == FieldType::Text && v.typeId() != QMetaType::QString)
                     v = v.toString();
@@ -418,6 +481,7 @@ private:
 
     sqlite3* m_db = nullptr;
     std::map<QString, sqlite3_stmt*> m_cache;
+    std::map<sqlite3_stmt*, size_t> m_lastCells; // cells of each cached statement's last result
 };
 
 } // namespace

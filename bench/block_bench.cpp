@@ -1,0 +1,268 @@
+// Blocking and releasing many labels at once, end to end, on a plant of any size:
+//
+//   1. block: the screen's key list 1 filled with N labels (one transaction, one insert per label, as
+//      GravaSelecaoClausulaIn does), then the block dialog's write (its statements and the commit);
+//   2. release: key list 9 filled with the block record just written, then the dialog's write in
+//      block-record mode, which closes the record and releases its N labels.
+//
+//   qc_bench_block (--sqlite DIR | --postgres CONNINFO) [--labels N] [--rounds R]
+//
+// Each figure is the median of the rounds, in milliseconds, next to the same statements sent straight to
+// the session (no dataset, no dialog) in the same run, and their ratio. Every round leaves the labels as
+// it found them (unblocked); the history grows by 2N rows per round.
+#include <Database.h>
+#include <Dialogs.h>
+#include <Exception.h>
+#include <PlantRoutines.h>
+#include <Session.h>
+#include <SilentAbort.h>
+#include <SqlText.h>
+#include <U_BloqueioProducaoDetalhe.h>
+#include <U_Rotinas.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Any message the dialog shows is printed: a round that met one measured something else.
+class BenchDialogs : public platform::Dialogs
+{
+public:
+    int shown = 0;
+    void warning(const QString& t) override { note("warning", t); }
+    void error(const QString& t) override { note("error", t); }
+    void information(const QString& t) override { note("information", t); }
+    bool confirm(const QString& t) override
+    {
+        note("confirm", t);
+        return true;
+    }
+    QString chooseSaveFile(const QString& t, const QString&, const QString&) override
+    {
+        note("save", t);
+        return {};
+    }
+
+private:
+    void note(const char* kind, const QString& text)
+    {
+        ++shown;
+        std::fprintf(stderr, "qc_bench_block: the dialog showed a %s: %s\n", kind, qPrintable(text));
+    }
+};
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs a statement with :name parameters straight on the session.
+platform::ResultSet direto(platform::Session& s, const QString& sql, const std::vector<QVariant>& valores = {})
+{
+    const platform::ParsedSql p = platform::parseSql(sql);
+    return s.execute(s.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, valores);
+}
+
+QVariant escalar(platform::Session& s, const QString& sql)
+{
+    const platform::ResultSet rs = direto(s, sql);
+    return rs.rowCount() ? rs.at(0, 0) : QVariant();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser cl;
+    cl.setApplicationDescription(QStringLiteral("Blocks and releases N labels through the block dialog's write."));
+    cl.addHelpOption();
+    cl.addOption({QStringLiteral("sqlite"), QStringLiteral("Folder of a SQLite plant."), QStringLiteral("DIR")});
+    cl.addOption({QStringLiteral("postgres"), QStringLiteral("Connection string of a PostgreSQL plant."), QStringLiteral("CONNINFO")});
+    cl.addOption({QStringLiteral("labels"), QStringLiteral("Labels per block (default 10000)."), QStringLiteral("N"), QStringLiteral("10000")});
+    cl.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."), QStringLiteral("R"), QStringLiteral("3")});
+    cl.process(app);
+    const int n = cl.value(QStringLiteral("labels")).toInt();
+    const int rodadas = std::max(1, cl.value(QStringLiteral("rounds")).toInt());
+
+    std::unique_ptr<platform::Session> sessao;
+    try {
+        if (cl.isSet(QStringLiteral("sqlite"))) {
+            plantdb::installSqliteRoutines();
+            sessao = platform::Session::openSqlite(cl.value(QStringLiteral("sqlite")), QStringLiteral("KELDA"));
+        } else if (cl.isSet(QStringLiteral("postgres"))) {
+            sessao = platform::Session::openPostgres(cl.value(QStringLiteral("postgres")));
+        } else {
+            std::fprintf(stderr, "qc_bench_block: --sqlite or --postgres is needed\n");
+            return 2;
+        }
+    } catch (const platform::Exception& e) {
+        std::fprintf(stderr, "qc_bench_block: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    platform::Session& s = *sessao;
+    platform::Database db(QStringLiteral("Data_Base"));
+    db.adopt(sessao.get());
+    BenchDialogs dialogs;
+    platform::Dialogs::install(&dialogs);
+
+    const double empresa = escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toDouble();
+    const double setor = escalar(s, QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1")).toDouble();
+    const double motivoB = escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
+                                                     "WHERE ATIVO = 1 AND TIPO = 'B'")).toDouble();
+    const double motivoD = escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
+                                                     "WHERE ATIVO = 1 AND TIPO = 'D'")).toDouble();
+    std::vector<qint64> ids;
+    {
+        const platform::ResultSet rs = direto(s, QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KELDA_PCP.LOTE_ENTRADA "
+                                                                "WHERE COALESCE(BLOQUEADO, 0) = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
+                                                     .arg(n));
+        for (int r = 0; r < rs.rowCount(); ++r)
+            ids.push_back(rs.at(r, 0).toLongLong());
+    }
+    if (int(ids.size()) < n || setor == 0 || motivoB == 0 || motivoD == 0) {
+        std::fprintf(stderr, "qc_bench_block: the plant lacks %d unblocked labels, an active sector or motives of both kinds\n", n);
+        return 1;
+    }
+    const qint64 totalEtiquetas = escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong();
+
+    // The dialog's write, as the block and unblock commands show it; true when it committed.
+    auto grava = [&](bool bloqueio, qint64& gravadas) {
+        TF_BloqueioProducaoDetalhe d;
+        d.tipoOperacao = bloqueio ? QStringLiteral("B") : QStringLiteral("D");
+        d.V_CodigoEmpresa = empresa;
+        d.V_TipoOperacaoDocumento = bloqueio ? 0 : 1;
+        d.edtSetorResponsavel->setValue(setor);
+        d.edtMotivoBloqueio->setValue(bloqueio ? motivoB : motivoD);
+        d.Edt_NumeroDocumento->setText(QStringLiteral("BENCH"));
+        d.Memo_Observacao->setPlainText(QStringLiteral("Medição de bloqueio em massa"));
+        try {
+            d.B_BloquearClick();
+        } catch (const platform::SilentAbort&) {
+            return false;
+        }
+        gravadas = d.etiquetasGravadas;
+        return d.result() == QDialog::Accepted;
+    };
+    auto enche = [&](int chave, const std::vector<qint64>& chaves) {
+        platform::Transaction t(db);
+        LimpaClausulaIn(1);
+        LimpaClausulaIn(9);
+        for (qint64 id : chaves)
+            InsereClausulaIn(chave, QVariant(double(id)));
+        t.commit();
+    };
+    // The same work sent straight to the session: the fill as single-row inserts in one transaction,
+    // then the set-based statements of the write, in one transaction.
+    const QString idSetor = escalar(s, QStringLiteral("SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
+                                           .arg(setor)).toString();
+    auto encheDireto = [&](int chave, const std::vector<qint64>& chaves) {
+        s.begin();
+        direto(s, QStringLiteral("DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE IN (1, 9)"));
+        const QString ins = QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)");
+        for (qint64 id : chaves)
+            direto(s, ins, {chave, double(id)});
+        s.commit();
+    };
+
+    std::vector<double> fillB, writeB, fillD, writeD, bareFillB, bareWriteB, bareFillD, bareWriteD;
+    bool ok = true;
+    for (int r = 0; r < rodadas && ok; ++r) {
+        QElapsedTimer t;
+        qint64 gravadas = 0;
+        // ---- the module ----
+        t.start();
+        enche(1, ids);
+        fillB.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        ok = grava(true, gravadas) && gravadas == n;
+        writeB.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!ok) {
+            std::fprintf(stderr, "qc_bench_block: the block wrote %lld labels, not %d\n", qlonglong(gravadas), n);
+            break;
+        }
+        const qint64 registro = escalar(s, QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")).toLongLong();
+        t.restart();
+        enche(9, {registro});
+        fillD.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        ok = grava(false, gravadas) && gravadas == n;
+        writeD.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!ok) {
+            std::fprintf(stderr, "qc_bench_block: the release wrote %lld labels, not %d\n", qlonglong(gravadas), n);
+            break;
+        }
+
+        // ---- the bare session: the same statements, without datasets or dialog ----
+        t.restart();
+        encheDireto(1, ids);
+        bareFillB.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        s.begin();
+        direto(s, QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO WHERE ID_LOTE_ENTRADA IN "
+                                 "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)"));
+        const qint64 reg = direto(s, QStringLiteral("INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, NUMERO_DOCUMENTO, "
+                                                    "DATA_BLOQUEIO) VALUES (:E, 'BARE', sysdate()) RETURNING ID_BLOQUEIO_LOTE_ENTRADA"),
+                                  {empresa})
+                               .at(0, 0)
+                               .toLongLong();
+        direto(s, QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, BLOQUEADO, "
+                                 "DATA_OPERACAO, ID_BLOQUEIO_LOTE_ENTRADA) SELECT LE.ID_LOTE_ENTRADA, CAST(:S AS INTEGER), 1, sysdate(), "
+                                 "CAST(:R AS INTEGER) FROM KELDA_PCP.LOTE_ENTRADA LE WHERE LE.ID_LOTE_ENTRADA IN "
+                                 "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) AND COALESCE(LE.BLOQUEADO, 0) = 0"),
+               {idSetor, reg});
+        direto(s, QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA IN "
+                                 "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) AND COALESCE(BLOQUEADO, 0) = 0"));
+        s.commit();
+        bareWriteB.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        encheDireto(9, {reg});
+        bareFillD.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        s.begin();
+        direto(s, QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO, "
+                                 "ID_BLOQUEIO_LOTE_ENTRADA) SELECT H.ID_LOTE_ENTRADA, 0, sysdate(), H.ID_BLOQUEIO_LOTE_ENTRADA "
+                                 "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :R AND H.BLOQUEADO = 1"),
+               {reg});
+        direto(s, QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 WHERE ID_LOTE_ENTRADA IN "
+                                 "(SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :R)"),
+               {reg});
+        direto(s, QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = sysdate() WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"),
+               {reg});
+        s.commit();
+        bareWriteD.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    if (!ok || dialogs.shown > 0)
+        return 1;
+
+    auto linha = [](const char* nome, const std::vector<double>& nosso, const std::vector<double>& bare) {
+        const double a = mediana(nosso), b = mediana(bare);
+        std::printf("  %-44s %9.1f ms   bare session %9.1f ms   ratio %5.2f\n", nome, a, b, b > 0 ? a / b : 0.0);
+    };
+    std::vector<double> totalB, totalD, bareTotalB, bareTotalD;
+    for (size_t i = 0; i < fillB.size(); ++i) {
+        totalB.push_back(fillB[i] + writeB[i]);
+        totalD.push_back(fillD[i] + writeD[i]);
+        bareTotalB.push_back(bareFillB[i] + bareWriteB[i]);
+        bareTotalD.push_back(bareFillD[i] + bareWriteD[i]);
+    }
+    std::printf("%s plant, %lld labels; %d labels per block, median of %d rounds\n",
+                s.kind() == platform::Session::Kind::SQLite ? "SQLite" : "PostgreSQL", qlonglong(totalEtiquetas), n, rodadas);
+    linha("block: key list 1 filled", fillB, bareFillB);
+    linha("block: statements and commit", writeB, bareWriteB);
+    linha("block: end to end", totalB, bareTotalB);
+    linha("release of the document: key list 9 filled", fillD, bareFillD);
+    linha("release of the document: statements and commit", writeD, bareWriteD);
+    linha("release of the document: end to end", totalD, bareTotalD);
+    return 0;
+}

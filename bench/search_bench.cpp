@@ -1,0 +1,632 @@
+// Labels search speed on the quality-control screen, against the bare engine running the same statement
+// with the same values in the same run (the sqlite3 shell, or psql), on a plant of any size:
+//
+//   1. a one-day production search of a busy stock location, from the click on "Localizar" to the grid
+//      holding every row;
+//   2. "Etiquetas Ativas" over a whole stock location (the one whose active labels come closest to the
+//      target row count);
+//   3. select all (without and with a grid filter), invert and totals over that grid; select all without a
+//      grid filter opens the query again, and is compared with the engine too;
+//   4. the resident memory the filled grid takes.
+//
+//   qc_bench_search (--sqlite DIR | --postgres CONNINFO) [--rounds N] [--rows N]
+//                   [--cases 1,2,3,4] [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
+//                   [--scripts DIR]
+//
+// Every figure is the median of the rounds; ours and the engine's rounds alternate, so that a slow moment
+// of the machine weighs on both. The engine's rounds run the statement exactly as the screen sent it (the
+// query's text with its sections as the search left them), its output going to /dev/null; on SQLite the
+// shell loads the plant's routines (qc_bench_sqlite_routines) and binds the values with ".parameter", on
+// PostgreSQL the values are written into the text as literals, psql's timing stops before printing, and
+// each psql connection runs the statement once untimed first (the screen's connection has searched before).
+#include <Dialogs.h>
+#include <EventGuard.h>
+#include <ModuloQualidade.h>
+#include <PlantRoutines.h>
+#include <Query.h>
+#include <ResultGrid.h>
+#include <Session.h>
+#include <SqlText.h>
+#include <U_BloqueioProducao.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+
+namespace {
+
+// ----- messages --------------------------------------------------------------------------------------
+
+// Any message the screen shows is printed and counted: a benchmark that met one measured something else.
+class BenchDialogs : public platform::Dialogs
+{
+public:
+    int shown = 0;
+    void warning(const QString& text) override { note("warning", text); }
+    void error(const QString& text) override { note("error", text); }
+    void information(const QString& text) override { note("information", text); }
+    bool confirm(const QString& text) override
+    {
+        note("confirm", text);
+        return true;
+    }
+    QString chooseSaveFile(const QString& title, const QString&, const QString&) override
+    {
+        note("save", title);
+        return {};
+    }
+
+private:
+    void note(const char* kind, const QString& text)
+    {
+        ++shown;
+        std::fprintf(stderr, "qc_bench_search: the screen showed a %s: %s\n", kind, qPrintable(text));
+    }
+};
+
+BenchDialogs* dialogs = nullptr;
+
+[[noreturn]] void die(const QString& message)
+{
+    std::fprintf(stderr, "qc_bench_search: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// ----- figures ---------------------------------------------------------------------------------------
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double timed(const std::function<void()>& step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// ----- the bare engine -------------------------------------------------------------------------------
+
+struct Statement
+{
+    QString text;               // the query's text as sent (sections as the search left them)
+    platform::ParsedSql parsed; // the engine's text
+    std::vector<platform::Param> params;
+};
+
+Statement statementOf(platform::Query& q)
+{
+    Statement s;
+    s.text = q.text();
+    s.parsed = platform::parseSql(s.text);
+    for (int i = 0; i < q.paramCount(); ++i)
+        s.params.push_back(q.param(i));
+    return s;
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+// A value as the SQLite session binds it, written as an SQL expression of the same storage class.
+QString sqliteLiteral(const platform::Param& p)
+{
+    const QVariant& v = p.value();
+    if (v.isNull()) return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString t = QString::number(v.toDouble(), 'g', 17);
+        if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e'))) t += QStringLiteral(".0");
+        return t;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::QDateTime:
+        return quoted(platform::dateTimeToSql(v.toDateTime()));
+    default:
+        return quoted(v.toString());
+    }
+}
+
+// A value as the PostgreSQL session sends it (text of an untyped parameter), as an untyped literal.
+QString postgresLiteral(const platform::Param& p)
+{
+    const QVariant& v = p.value();
+    if (v.isNull()) return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (d == double(qlonglong(d)) && qAbs(d) < 1e15) return quoted(QString::number(qlonglong(d)));
+        return quoted(QString::number(d, 'g', 17));
+    }
+    case QMetaType::QDateTime:
+        return quoted(platform::dateTimeToSql(v.toDateTime()));
+    default:
+        return quoted(v.toString());
+    }
+}
+
+// $N outside quoted literals replaced by the N-th value.
+QString inlineValues(const QString& text, const std::vector<platform::Param>& params)
+{
+    QString out;
+    bool quote = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'')) quote = !quote;
+        if (!quote && c == QLatin1Char('$') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
+            qsizetype j = i + 1;
+            while (j < text.size() && text.at(j).isDigit())
+                ++j;
+            const int n = text.mid(i + 1, j - i - 1).toInt();
+            out += postgresLiteral(params.at(size_t(n - 1)));
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+class Engine
+{
+public:
+    enum class Kind { SQLite, PostgreSQL };
+    Kind kind;
+    QString where;    // plant folder or connection string
+    QString program;  // sqlite3 or psql
+    QString routines; // the shell extension with the plant's routines (SQLite)
+    QTemporaryDir dir;
+    QString keep; // a folder that keeps each case's engine script, when given
+
+    // Runs the statement once; returns the engine's own timing of it in ms. `countRows` writes the rows to
+    // a file and counts them instead of sending them to /dev/null.
+    double run(const Statement& s, qint64* countRows = nullptr)
+    {
+        const QString rowsFile = dir.filePath(QStringLiteral("rows.out"));
+        const QString output = countRows ? rowsFile : QStringLiteral("/dev/null");
+        const QString script = dir.filePath(QStringLiteral("statement.sql"));
+        QString body;
+        QStringList args;
+        if (kind == Kind::SQLite) {
+            body += QStringLiteral(".bail on\n.load %1\n").arg(quoted(routines));
+            // The session's own settings and attachments.
+            body += QStringLiteral(
+                "PRAGMA foreign_keys = ON;\nPRAGMA trusted_schema = ON;\nPRAGMA case_sensitive_like = ON;\n");
+            const QDir folder(where);
+            for (const QFileInfo& f :
+                 folder.entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
+                const QString name = f.completeBaseName().toUpper();
+                if (name != QStringLiteral("PLANT"))
+                    body +=
+                        QStringLiteral("ATTACH DATABASE %1 AS %2;\n").arg(quoted(f.absoluteFilePath()), name);
+            }
+            body += QStringLiteral(".output /dev/null\nSELECT COUNT(*) FROM sqlite_schema;\n");
+            for (size_t i = 0; i < s.params.size(); ++i)
+                body += QStringLiteral(".parameter set ?%1 %2\n").arg(i + 1).arg(sqliteLiteral(s.params[i]));
+            body += QStringLiteral(".separator | \\036\n.output %1\n.timer on\n").arg(quoted(output));
+            body += s.parsed.sqliteText + QStringLiteral(";\n");
+            args << QStringLiteral("-batch") << QDir(where).filePath(QStringLiteral("plant.db"))
+                 << QStringLiteral(".read ") + quoted(script);
+        } else {
+            // The session's own settings; psql's timing ends before the rows are printed. A new server
+            // process first runs the statement once untimed, so that it has its catalogue caches and compiled
+            // routines as a connection that has searched before (as the screen's own has).
+            const QString statement = inlineValues(s.parsed.postgresText, s.params) + QStringLiteral(";\n");
+            body += QStringLiteral("\\set ON_ERROR_STOP 1\n"
+                                   "SET datestyle TO ISO, DMY; SET intervalstyle TO postgres; "
+                                   "SET standard_conforming_strings TO on;\n");
+            if (!countRows) body += QStringLiteral("\\o /dev/null\n") + statement;
+            body += QStringLiteral("\\o %1\n\\timing on\n").arg(output) + statement;
+            args << QStringLiteral("-X") << QStringLiteral("-q") << QStringLiteral("-A")
+                 << QStringLiteral("-t") << QStringLiteral("-R") << QString(QChar(0x1e))
+                 << QStringLiteral("-d") << where << QStringLiteral("-f") << script;
+        }
+        QFile f(script);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            die(QStringLiteral("cannot write %1").arg(script));
+        f.write(body.toUtf8());
+        f.close();
+        if (!keep.isEmpty()) {
+            static int n = 0;
+            QFile::copy(script, QDir(keep).filePath(QStringLiteral("statement-%1.sql").arg(++n)));
+        }
+
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForStarted(30000)) die(QStringLiteral("cannot start %1").arg(program));
+        p.waitForFinished(-1);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (p.exitCode() != 0 || !err.trimmed().isEmpty())
+            die(QStringLiteral("%1 failed: %2%3").arg(program, err, out));
+        static const QRegularExpression sqliteTime(QStringLiteral("Run Time: real ([0-9.]+)"));
+        static const QRegularExpression psqlTime(QStringLiteral("Time: ([0-9.]+) ms"));
+        const QRegularExpressionMatch m = (kind == Kind::SQLite ? sqliteTime : psqlTime).match(out);
+        if (!m.hasMatch()) die(QStringLiteral("no timing in the output of %1: %2").arg(program, out));
+        if (countRows) {
+            QFile rows(rowsFile);
+            rows.open(QIODevice::ReadOnly);
+            const QByteArray all = rows.readAll();
+            // The shell ends every row with the separator; psql puts it between rows.
+            qint64 n = all.count('\x1e');
+            if (!all.mid(all.lastIndexOf('\x1e') + 1).trimmed().isEmpty()) ++n;
+            *countRows = n;
+            rows.remove();
+        }
+        return m.captured(1).toDouble() * (kind == Kind::SQLite ? 1000.0 : 1.0);
+    }
+};
+
+// ----- the screen ------------------------------------------------------------------------------------
+
+struct Search
+{
+    double empresa = 0;
+    double almoxarifado = 0;
+    QDate day;         // a one-day production range when valid
+    int situacao = 2;  // "Todos"
+    int etiquetas = 1; // 0 "Etiquetas Ativas", 1 "Todas"
+};
+
+TF_BloqueioProducao* screen()
+{
+    if (!F_BloqueioProducao) die(QStringLiteral("the screen did not open"));
+    return F_BloqueioProducao;
+}
+
+// The filter panel filled as an operator fills it: each code field left through its exit rule, the date
+// range ticked and typed.
+void fill(const Search& s)
+{
+    TF_BloqueioProducao* f = screen();
+    f->B_LimparFiltro->click();
+    f->RdG_Situacao->setItemIndex(s.situacao);
+    f->RdG_SituacaoEtiquetas->setItemIndex(s.etiquetas);
+    f->edtEmpresa->setValue(s.empresa);
+    platform::runGuarded([f] { f->edtEmpresaExit(); });
+    f->edtAlmoxarifado->setValue(s.almoxarifado);
+    platform::runGuarded([f] { f->edtAlmoxarifadoExit(); });
+    if (s.day.isValid()) {
+        f->ckbDataProducao->click();
+        f->edtDataProducaoIni->setDate(s.day);
+        f->edtDataProducaoFim->setDate(s.day);
+    }
+    QCoreApplication::processEvents();
+}
+
+// From the click on "Localizar" until the grid holds every row (and the events it queued have run).
+double searchOnce()
+{
+    TF_BloqueioProducao* f = screen();
+    f->Q_LoteEntrada->close();
+    QCoreApplication::processEvents();
+    const int before = dialogs->shown;
+    const double ms = timed([f] {
+        f->B_Localizar->click();
+        QCoreApplication::processEvents();
+    });
+    if (dialogs->shown != before || !f->Q_LoteEntrada->active())
+        die(QStringLiteral("the search did not run"));
+    if (f->cxGridLoteEntrada->visibleRowCount() != f->Q_LoteEntrada->recordCount() ||
+        f->cxGridLoteEntrada->view()->model()->rowCount() != f->Q_LoteEntrada->recordCount())
+        die(QStringLiteral("the grid does not hold every row"));
+    return ms;
+}
+
+struct Comparison
+{
+    qint64 rows = 0;
+    qint64 engineRows = 0;
+    double ours = 0;
+    double engine = 0;
+};
+
+void print(const char* what, const Comparison& c)
+{
+    std::printf("%-46s rows %7lld  ours %9.1f ms  engine %9.1f ms  ratio %5.2f%s\n", what, c.rows, c.ours,
+                c.engine, c.engine > 0 ? c.ours / c.engine : 0.0,
+                c.rows == c.engineRows ? ""
+                                       : qPrintable(QStringLiteral("  (engine rows %1)").arg(c.engineRows)));
+    std::fflush(stdout);
+}
+
+// Our step and the engine's run of the statement it left, alternating; the first round of each warms up.
+Comparison compare(Engine& engine, int rounds, const std::function<double()>& ours)
+{
+    Comparison c;
+    ours();
+    const Statement s = statementOf(*screen()->Q_LoteEntrada);
+    c.rows = screen()->Q_LoteEntrada->recordCount();
+    engine.run(s, &c.engineRows);
+    std::vector<double> o, e;
+    for (int i = 0; i < rounds; ++i) {
+        e.push_back(engine.run(s));
+        o.push_back(ours());
+    }
+    c.ours = median(o);
+    c.engine = median(e);
+    return c;
+}
+
+// A step's median time, each round after an untimed preparation.
+double medianOf(int rounds, const std::function<void()>& step, const std::function<void()>& prepare = {})
+{
+    std::vector<double> v;
+    for (int i = 0; i < rounds; ++i) {
+        if (prepare) {
+            prepare();
+            QCoreApplication::processEvents();
+        }
+        v.push_back(timed([&] {
+            step();
+            QCoreApplication::processEvents();
+        }));
+    }
+    return median(v);
+}
+
+// Every shown row marked (the totals' longest walk), whatever the inversions before left.
+void markAll(TF_BloqueioProducao* f)
+{
+    if (f->ContaSelecionados() < f->cxGridLoteEntrada->visibleRowCount()) f->b_InverterSelecao->click();
+    QCoreApplication::processEvents();
+    if (f->ContaSelecionados() != f->cxGridLoteEntrada->visibleRowCount())
+        die(QStringLiteral("the selection does not cover the grid"));
+}
+
+// The first row of a statement on the plant.
+platform::ResultSet firstRow(platform::Session& session, const QString& sql)
+{
+    platform::ResultSet rs = session.execute(sql, {});
+    if (rs.rowCount() == 0) die(QStringLiteral("the plant has no labels"));
+    return rs;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's remarks about what it cannot do are no figures.
+    static const QtMessageHandler defaultHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && (text.contains(QStringLiteral("propagateSizeHints")) ||
+                                     text.contains(QStringLiteral("XDG_RUNTIME_DIR"))))
+            return;
+        defaultHandler(type, context, text);
+    });
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Labels search speed against the bare engine."));
+    parser.addHelpOption();
+    const QCommandLineOption sqliteOption(QStringLiteral("sqlite"), QStringLiteral("SQLite plant folder."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption postgresOption(QStringLiteral("postgres"), QStringLiteral("PostgreSQL plant."),
+                                            QStringLiteral("CONNINFO"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Timed rounds (default 3)."), QStringLiteral("N"),
+                                          QStringLiteral("3"));
+    const QCommandLineOption rowsOption(QStringLiteral("rows"),
+                                        QStringLiteral("Rows of the whole-location search (default 100000)."),
+                                        QStringLiteral("N"), QStringLiteral("100000"));
+    const QCommandLineOption sqlite3Option(QStringLiteral("sqlite3"), QStringLiteral("The sqlite3 shell."),
+                                           QStringLiteral("PROGRAM"), QStringLiteral("sqlite3"));
+    const QCommandLineOption psqlOption(QStringLiteral("psql"), QStringLiteral("The psql client."),
+                                        QStringLiteral("PROGRAM"), QStringLiteral("psql"));
+    const QCommandLineOption routinesOption(
+        QStringLiteral("routines"), QStringLiteral("The plant routines' shell extension."),
+        QStringLiteral("FILE"),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc_bench_sqlite_routines.so")));
+    const QCommandLineOption casesOption(QStringLiteral("cases"),
+                                         QStringLiteral("Cases to run (default 1,2,3,4)."),
+                                         QStringLiteral("LIST"), QStringLiteral("1,2,3,4"));
+    const QCommandLineOption scriptsOption(QStringLiteral("scripts"),
+                                           QStringLiteral("Keep the engine's scripts in this folder."),
+                                           QStringLiteral("DIR"));
+    parser.addOptions({sqliteOption, postgresOption, roundsOption, rowsOption, casesOption, sqlite3Option,
+                       psqlOption, routinesOption, scriptsOption});
+    parser.process(app);
+    if (parser.isSet(sqliteOption) == parser.isSet(postgresOption))
+        die(QStringLiteral("give exactly one of --sqlite DIR and --postgres CONNINFO"));
+    const int rounds = std::max(1, parser.value(roundsOption).toInt());
+    const qint64 targetRows = std::max(1LL, parser.value(rowsOption).toLongLong());
+    const QStringList cases = parser.value(casesOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    auto runs = [&](const char* n) { return cases.contains(QString::fromLatin1(n)); };
+
+    Engine engine;
+    if (parser.isSet(sqliteOption)) {
+        engine.kind = Engine::Kind::SQLite;
+        engine.where = QDir(parser.value(sqliteOption)).absolutePath();
+        engine.program = parser.value(sqlite3Option);
+        engine.routines = parser.value(routinesOption);
+        if (!QFileInfo(engine.routines).isFile())
+            die(QStringLiteral("the routines extension %1 is missing").arg(engine.routines));
+    } else {
+        engine.kind = Engine::Kind::PostgreSQL;
+        engine.where = parser.value(postgresOption);
+        engine.program = parser.value(psqlOption);
+    }
+
+    if (parser.isSet(scriptsOption)) {
+        engine.keep = QDir(parser.value(scriptsOption)).absolutePath();
+        QDir().mkpath(engine.keep);
+    }
+
+    BenchDialogs recorder;
+    dialogs = &recorder;
+    platform::Dialogs::install(&recorder);
+
+    // The host's side: the plant's routines, its session, the module loaded and the screen shown.
+    plantdb::installSqliteRoutines();
+    std::unique_ptr<platform::Session> host;
+    try {
+        host = engine.kind == Engine::Kind::SQLite
+                   ? platform::Session::openSqlite(engine.where, QStringLiteral("KELDA"))
+                   : platform::Session::openPostgres(engine.where);
+    } catch (const std::exception& e) {
+        die(QString::fromUtf8(e.what()));
+    }
+    TModuloQualidade::instance()->Carrega();
+    DBSync(0, host.get(), 0);
+    platform::setApplicationExceptionHandler([](const std::exception& e) {
+        die(QStringLiteral("error on the screen: %1").arg(QString::fromUtf8(e.what())));
+    });
+    Ex_F_BloqueioProducao(0, 0);
+    TF_BloqueioProducao* f = screen();
+    QCoreApplication::processEvents();
+
+    // The cases, from the plant: its busiest production day of one stock location, and the stock location
+    // whose active labels come closest to the target.
+    Search day;
+    {
+        const platform::ResultSet rs = firstRow(
+            *host, QStringLiteral(
+                       "SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.DATA_PRODUCAO, COUNT(*) N"
+                       "  FROM KELDA_PCP.LOTE_ENTRADA LE"
+                       "  JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                       " WHERE LE.DATA_PRODUCAO IS NOT NULL"
+                       " GROUP BY AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.DATA_PRODUCAO"
+                       " ORDER BY N DESC, LE.CODIGO_ALMOXARIFADO, LE.DATA_PRODUCAO LIMIT 1"));
+        day.empresa = rs.at(0, 0).toDouble();
+        day.almoxarifado = rs.at(0, 1).toDouble();
+        day.day = rs.at(0, 2).toDateTime().date();
+    }
+    Search location;
+    location.etiquetas = 0;
+    {
+        const platform::ResultSet rs = firstRow(
+            *host, QStringLiteral(
+                       "SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, COUNT(*) N"
+                       "  FROM KELDA_PCP.LOTE_ENTRADA LE"
+                       "  JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                       " WHERE LE.EXPEDIDO = 0 AND LE.CANCELADO = 0"
+                       " GROUP BY AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO"
+                       " ORDER BY ABS(COUNT(*) - %1), LE.CODIGO_ALMOXARIFADO LIMIT 1")
+                       .arg(targetRows));
+        location.empresa = rs.at(0, 0).toDouble();
+        location.almoxarifado = rs.at(0, 1).toDouble();
+    }
+
+    std::printf("plant: %s\n", qPrintable(host->description()));
+    std::printf("rounds: %d (median), engine: %s\n\n", rounds, qPrintable(engine.program));
+
+    // 1. One production day.
+    if (runs("1")) {
+        fill(day);
+        const Comparison c1 = compare(engine, rounds, searchOnce);
+        print(qPrintable(QStringLiteral("1. day %1, company %2, location %3")
+                             .arg(day.day.toString(QStringLiteral("dd/MM/yyyy")))
+                             .arg(day.empresa)
+                             .arg(day.almoxarifado)),
+              c1);
+    }
+    if (!runs("2") && !runs("3") && !runs("4")) return 0;
+
+    // 4 (first, on fresh memory). Resident memory taken by the whole-location grid.
+    fill(location);
+    f->Q_LoteEntrada->close();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const qint64 rssBefore = residentKb();
+    searchOnce();
+    const qint64 rssAfter = residentKb();
+    // What of it is memory the allocator kept after the engine's own buffers were freed.
+    malloc_trim(0);
+    const qint64 rssTrimmed = residentKb();
+    const qint64 gridRows = f->Q_LoteEntrada->recordCount();
+
+    // 2. Active labels of a whole stock location.
+    if (runs("2")) {
+        const Comparison c2 = compare(engine, rounds, searchOnce);
+        print(qPrintable(QStringLiteral("2. active labels, company %1, location %2")
+                             .arg(location.empresa)
+                             .arg(location.almoxarifado)),
+              c2);
+    }
+
+    // 3. Selection over the whole-location grid.
+    if (runs("3")) {
+        std::printf("\n3. selection over %lld rows in the grid\n",
+                    qlonglong(f->Q_LoteEntrada->recordCount()));
+        const Comparison all = compare(engine, rounds, [f] {
+            return timed([f] {
+                f->b_SelecionarTodos->click();
+                QCoreApplication::processEvents();
+            });
+        });
+        print("   select all, no grid filter (query reopened)", all);
+        const double invert = medianOf(rounds, [f] { f->b_InverterSelecao->click(); });
+        std::printf("   %-43s %9.1f ms\n", "invert, no grid filter", invert);
+        markAll(f);
+        const double totals = medianOf(rounds, [f] { f->TotalizaSelecao(0); });
+        std::printf("   %-43s %9.1f ms\n", "totals (TotalizaSelecao(0))", totals);
+
+        f->AtivarFiltrosDinamicos->trigger();
+        const double filterMs = timed([f] {
+            f->cxGridLoteEntrada->setFilterText(QStringLiteral("STATUS"), QStringLiteral("a"));
+            QCoreApplication::processEvents();
+        });
+        if (!f->cxGridLoteEntrada->isFiltered()) die(QStringLiteral("the grid filter did not take"));
+        std::printf("   %-43s %9.1f ms  (%d rows shown)\n", "grid filter STATUS contains \"a\"", filterMs,
+                    f->cxGridLoteEntrada->visibleRowCount());
+        const double allFiltered = medianOf(
+            rounds, [f] { f->b_SelecionarTodos->click(); }, [f] { f->b_DesmarcarTodos->click(); });
+        std::printf("   %-43s %9.1f ms\n", "select all, grid filter", allFiltered);
+        const double invertFiltered = medianOf(rounds, [f] { f->b_InverterSelecao->click(); });
+        std::printf("   %-43s %9.1f ms\n", "invert, grid filter", invertFiltered);
+        markAll(f);
+        const double totalsFiltered = medianOf(rounds, [f] { f->TotalizaSelecao(0); });
+        std::printf("   %-43s %9.1f ms\n", "totals, grid filter", totalsFiltered);
+    }
+
+    auto perRow = [gridRows](qint64 kb) {
+        return gridRows > 0 ? double(kb) * 1024.0 / double(gridRows) : 0.0;
+    };
+    std::printf(
+        "\n4. resident memory, %lld rows in the grid: %lld kB before, %lld kB after: +%.1f MB (%.0f bytes a "
+        "row);\n   +%.1f MB (%.0f bytes a row) once the allocator returned the memory freed in the search\n",
+        qlonglong(gridRows), rssBefore, rssAfter, double(rssAfter - rssBefore) / 1024.0,
+        perRow(rssAfter - rssBefore), double(rssTrimmed - rssBefore) / 1024.0,
+        perRow(rssTrimmed - rssBefore));
+
+    if (recorder.shown > 0) std::printf("\nthe screen showed %d message(s): see above\n", recorder.shown);
+
+    f->Q_LoteEntrada->close();
+    LibExit();
+    TModuloQualidade::destroy();
+    host.reset();
+    platform::Dialogs::install(nullptr);
+    return recorder.shown > 0 ? 1 : 0;
+}

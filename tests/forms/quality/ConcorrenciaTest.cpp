@@ -1,0 +1,458 @@
+// Several workstations blocking, unblocking and releasing the same labels at once, each on its own
+// database session, for a bounded number of rounds. Every operation runs the block dialog's statements
+// (the texts of U_BloqueioProducaoDetalhe.cpp, with its parameters) in one transaction, after filling
+// the session's key list as the screen does. Afterwards the plant must hold together: each label's flag
+// agrees with its latest history row, no label was blocked twice in a row, each history row was written
+// by a committed operation on a key of that operation's own list, and each block record was closed at
+// most once. The figures are printed for the closing note.
+#include "../../support/LabelFixture.h"
+#include "../../support/TestPlant.h"
+
+#include <Exception.h>
+#include <SqlText.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace {
+
+// ----- the block dialog's write, statement by statement ------------------------------------------
+const char* const kTravaEtiquetas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
+const char* const kContaLista = "SELECT COUNT(*) QTDE FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1";
+const char* const kContaLivres =
+    "SELECT COUNT(*) QTDE FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+    "AND COALESCE(LE.BLOQUEADO, 0) = 0";
+const char* const kNovoBloqueio =
+    "INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO) "
+    "VALUES (:CODIGO_EMPRESA, :ID_SETOR_INDUSTRIA, :ID_MOTIVO_BLOQUEIO, :NUMERO_DOCUMENTO, :OBSERVACAO_PARECER, "
+    "usuario(), sysdate()) RETURNING ID_BLOQUEIO_LOTE_ENTRADA";
+const char* const kHistoricoBloqueio =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 1, sysdate(), "
+    "usuario(), CAST(:ID_BLOQUEIO_LOTE_ENTRADA AS INTEGER), CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), "
+    "CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+    "AND COALESCE(LE.BLOQUEADO, 0) = 0";
+const char* const kMarcaBloqueadas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+    "AND COALESCE(BLOQUEADO, 0) = 0";
+const char* const kHistoricoDesbloqueioEtiquetas =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, sysdate(), "
+    "usuario(), NULL, CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
+const char* const kDesmarcaEtiquetas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
+const char* const kTravaRegistros =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO "
+    "WHERE ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
+    "WHERE H.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9))";
+const char* const kHistoricoLiberacao =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT H.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, sysdate(), "
+    "usuario(), B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO, CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
+    "JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA "
+    "JOIN KELDA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA "
+    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9) "
+    "AND H.BLOQUEADO = 1 AND LE.BLOQUEADO = 1 "
+    "AND H.DATA_OPERACAO = (SELECT MAX(H2.DATA_OPERACAO) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 "
+    "WHERE H2.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA) "
+    "AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H3 WHERE H3.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA "
+    "AND H3.DATA_OPERACAO = H.DATA_OPERACAO AND H3.ID_HIST_BLOQUEIO_LOTE_ENTRADA > H.ID_HIST_BLOQUEIO_LOTE_ENTRADA "
+    "AND (H3.BLOQUEADO <> 1 OR H3.ID_BLOQUEIO_LOTE_ENTRADA IS NULL "
+    "OR H3.ID_BLOQUEIO_LOTE_ENTRADA <> H.ID_BLOQUEIO_LOTE_ENTRADA)) "
+    "ORDER BY H.ID_LOTE_ENTRADA";
+const char* const kDesmarcaLiberadas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 "
+    "WHERE BLOQUEADO = 1 AND ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
+    "WHERE H.BLOQUEADO = 0 "
+    "AND H.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9) "
+    "AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = (SELECT MAX(H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA) "
+    "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 WHERE H2.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA))";
+const char* const kFechaRegistros =
+    "UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA, "
+    "ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO = NUMERO_DOCUMENTO, "
+    "PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER, USUARIO_DESBLOQUEIO = usuario(), DATA_DESBLOQUEIO = sysdate() "
+    "WHERE ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9) "
+    "AND DATA_DESBLOQUEIO IS NULL";
+// The key-list routines of the data module.
+const char* const kLimpaClausulaIn = "DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE = :Chave";
+const char* const kInsereClausulaIn = "INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )";
+
+// One operation as a worker ran it.
+struct Operacao
+{
+    char tipo = 'B'; // B block, E unblock by label, L release block records
+    QString marca;   // travels in OBSERVACAO_PARECER (and OBSERVACAO of a new record)
+    QString documento;
+    QList<qint64> lista; // the keys filled: labels (B, E) or block records (L)
+    bool ok = false;
+    qint64 registro = 0; // B: the record written (0: none)
+    qint64 gravadas = 0; // history rows the operation's insert wrote
+};
+
+// Runs statements written with :name parameters on one session, binding values by name.
+class Executor
+{
+public:
+    explicit Executor(platform::Session& s) : m_s(s) {}
+    platform::ResultSet operator()(const char* sql, const QMap<QString, QVariant>& valores = {})
+    {
+        const platform::ParsedSql p = platform::parseSql(QString::fromUtf8(sql));
+        std::vector<QVariant> v;
+        for (const QString& n : p.names)
+            v.push_back(valores.value(n.toUpper()));
+        return m_s.execute(m_s.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, v);
+    }
+
+private:
+    platform::Session& m_s;
+};
+
+class ConcorrenciaTest : public PlantTest
+{
+protected:
+    // Lists each change of a block record, so that a second closing cannot hide behind the last one.
+    void auditaFechamentos()
+    {
+        if (GetParam() == Backend::SQLite) {
+            plant->admin().executeScript(QStringLiteral(
+                "CREATE TABLE KELDA_PCP.T_AUDITORIA_BLOQUEIO (ID_BLOQUEIO INTEGER, ESTAVA_FECHADO INTEGER, PARECER VARCHAR(2000));"
+                "CREATE TRIGGER KELDA_PCP.T_AUDITA AFTER UPDATE ON BLOQUEIO_LOTE_ENTRADA BEGIN "
+                "INSERT INTO T_AUDITORIA_BLOQUEIO VALUES (NEW.ID_BLOQUEIO_LOTE_ENTRADA, "
+                "CASE WHEN OLD.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END, NEW.PARECER_DESBLOQUEIO); END;"));
+        } else {
+            plant->admin().executeScript(QStringLiteral(
+                "CREATE TABLE KELDA_PCP.T_AUDITORIA_BLOQUEIO (ID_BLOQUEIO BIGINT, ESTAVA_FECHADO INTEGER, PARECER VARCHAR(2000));"
+                "CREATE FUNCTION KELDA_PCP.F_AUDITA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "INSERT INTO KELDA_PCP.T_AUDITORIA_BLOQUEIO VALUES (NEW.ID_BLOQUEIO_LOTE_ENTRADA, "
+                "CASE WHEN OLD.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END, NEW.PARECER_DESBLOQUEIO); RETURN NEW; END $$;"
+                "CREATE TRIGGER T_AUDITA AFTER UPDATE ON KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                "FOR EACH ROW EXECUTE FUNCTION KELDA_PCP.F_AUDITA();"));
+        }
+    }
+};
+
+// One worker: its own session, its own random choices, a log of what it did.
+struct Trabalhador
+{
+    int numero = 0;
+    std::unique_ptr<platform::Session> sessao;
+    std::vector<Operacao> log;
+    int revertidas = 0;
+    QStringList erros;         // the text of each rolled-back operation
+    QStringList listasMisturadas; // key lists that read back other than filled
+};
+
+} // namespace
+
+TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
+{
+    const bool postgres = GetParam() == Backend::PostgreSQL;
+    const int trabalhadores = postgres ? 8 : 2;
+    const int rodadas = postgres ? 120 : 40;
+    const qint64 limiteMs = 35000;
+
+    LabelFixture fx(*plant);
+    const qint64 setor = fx.setor(1, QStringLiteral("QUALIDADE"));
+    const qint64 motivoB = fx.motivo(1, QStringLiteral("SUSPEITA"), QStringLiteral("B"));
+    const qint64 motivoD = fx.motivo(2, QStringLiteral("LIBERADO"), QStringLiteral("D"));
+    QList<qint64> etiquetas;
+    for (int i = 0; i < 48; ++i)
+        etiquetas << fx.etiqueta();
+    // A few labels blocked elsewhere in the suite, without document: the ones unblocked by label.
+    fx.bloqueia(etiquetas.mid(0, 8), {.setor = setor, .motivo = motivoB});
+    fx.bloqueia(etiquetas.mid(8, 8), {.setor = setor, .motivo = motivoB});
+    const qint64 historicoInicial =
+        plant->scalar(QStringLiteral("SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")).toLongLong();
+    const qint64 registroInicial =
+        plant->scalar(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")).toLongLong();
+    auditaFechamentos();
+
+    std::vector<Trabalhador> equipe(static_cast<size_t>(trabalhadores));
+    for (int w = 0; w < trabalhadores; ++w) {
+        equipe[size_t(w)].numero = w + 1;
+        equipe[size_t(w)].sessao = plant->connect();
+    }
+
+    QElapsedTimer relogio;
+    relogio.start();
+    auto trabalha = [&](Trabalhador& eu) {
+        Executor sql(*eu.sessao);
+        std::mt19937 sorte(unsigned(1000 + eu.numero));
+        auto sorteia = [&](int n) { return int(sorte() % unsigned(n)); };
+        for (int rodada = 1; rodada <= rodadas && relogio.elapsed() < limiteMs; ++rodada) {
+            // What the worker's screen shows: read now, stale by the time it writes.
+            QList<qint64> livres, semDocumento, abertos;
+            {
+                const platform::ResultSet rs = sql(
+                    "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.BLOQUEADO, 0), COALESCE(H.NUMERO_DOCUMENTO, '') "
+                    "FROM KELDA_PCP.LOTE_ENTRADA LE LEFT JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H "
+                    "ON H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA");
+                for (int r = 0; r < rs.rowCount(); ++r) {
+                    const qint64 id = rs.at(r, 0).toLongLong();
+                    if (rs.at(r, 1).toInt() == 0)
+                        livres << id;
+                    else if (rs.at(r, 2).toString().isEmpty())
+                        semDocumento << id;
+                }
+                const platform::ResultSet ab = sql("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                                                   "WHERE DATA_DESBLOQUEIO IS NULL");
+                for (int r = 0; r < ab.rowCount(); ++r)
+                    abertos << ab.at(r, 0).toLongLong();
+            }
+            Operacao op;
+            const int dado = sorteia(10);
+            op.tipo = dado < 5 ? 'B' : dado < 8 ? 'L' : 'E';
+            if (op.tipo == 'L' && abertos.isEmpty())
+                op.tipo = 'B';
+            if (op.tipo == 'E' && semDocumento.isEmpty())
+                op.tipo = 'B';
+            op.marca = QStringLiteral("W%1 R%2 %3").arg(eu.numero).arg(rodada).arg(QLatin1Char(op.tipo));
+            auto escolhe = [&](QList<qint64> de, int quantos) {
+                QList<qint64> out;
+                while (!de.isEmpty() && out.size() < quantos)
+                    out << de.takeAt(sorteia(int(de.size())));
+                return out;
+            };
+            if (op.tipo == 'B') {
+                // Mostly labels the screen showed as free, now and then any label (a stale grid).
+                op.lista = escolhe(sorteia(4) == 0 || livres.isEmpty() ? etiquetas : livres, 1 + sorteia(6));
+                op.documento = QStringLiteral("DOC %1").arg(op.marca);
+            } else if (op.tipo == 'L') {
+                op.lista = escolhe(abertos, 1 + sorteia(3));
+            } else {
+                op.lista = escolhe(semDocumento, 1 + sorteia(3));
+            }
+            std::sort(op.lista.begin(), op.lista.end());
+            const int chave = op.tipo == 'L' ? 9 : 1;
+            QMap<QString, QVariant> p{{QStringLiteral("CODIGO_EMPRESA"), 1.0},
+                                      {QStringLiteral("ID_SETOR_INDUSTRIA"), qlonglong(setor)},
+                                      {QStringLiteral("ID_MOTIVO_BLOQUEIO"), qlonglong(op.tipo == 'B' ? motivoB : motivoD)},
+                                      {QStringLiteral("NUMERO_DOCUMENTO"), op.documento},
+                                      {QStringLiteral("OBSERVACAO_PARECER"), op.marca}};
+            try {
+                // The key list, filled in one transaction, then read back on the same session.
+                eu.sessao->begin();
+                sql(kLimpaClausulaIn, {{QStringLiteral("CHAVE"), 1}});
+                sql(kLimpaClausulaIn, {{QStringLiteral("CHAVE"), 9}});
+                // The keys go in the order the operator ticked them, not sorted.
+                QList<qint64> ordem = op.lista;
+                std::shuffle(ordem.begin(), ordem.end(), sorte);
+                for (qint64 k : ordem)
+                    sql(kInsereClausulaIn, {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("DADOS"), QString::number(k)}});
+                eu.sessao->commit();
+                const platform::ResultSet lida =
+                    sql("SELECT NUMERO FROM KELDA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO", {{QStringLiteral("C"), chave}});
+                QList<qint64> lidas;
+                for (int r = 0; r < lida.rowCount(); ++r)
+                    lidas << qint64(lida.at(r, 0).toDouble());
+                if (lidas != op.lista)
+                    eu.listasMisturadas << op.marca;
+
+                eu.sessao->begin();
+                if (op.tipo == 'B') {
+                    sql(kContaLista);
+                    sql(kTravaEtiquetas);
+                    if (sql(kContaLivres).at(0, 0).toLongLong() > 0) {
+                        op.registro = sql(kNovoBloqueio, p).at(0, 0).toLongLong();
+                        p.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(op.registro));
+                        op.gravadas = sql(kHistoricoBloqueio, p).rowsAffected;
+                        sql(kMarcaBloqueadas);
+                    }
+                } else if (op.tipo == 'E') {
+                    sql(kTravaEtiquetas);
+                    op.gravadas = sql(kHistoricoDesbloqueioEtiquetas, p).rowsAffected;
+                    sql(kDesmarcaEtiquetas);
+                } else {
+                    sql(kTravaRegistros);
+                    op.gravadas = sql(kHistoricoLiberacao, p).rowsAffected;
+                    sql(kDesmarcaLiberadas);
+                    sql(kFechaRegistros, p);
+                }
+                eu.sessao->commit();
+                op.ok = true;
+            } catch (const platform::Exception& e) {
+                try {
+                    eu.sessao->rollback();
+                } catch (...) {
+                }
+                ++eu.revertidas;
+                eu.erros << e.message().left(80);
+            }
+            eu.log.push_back(op);
+        }
+    };
+    std::vector<std::thread> linhas;
+    for (Trabalhador& t : equipe)
+        linhas.emplace_back(trabalha, std::ref(t));
+    for (std::thread& t : linhas)
+        t.join();
+    const qint64 duracao = relogio.elapsed();
+
+    // ----- the plant afterwards ------------------------------------------------------------------
+    QStringList violacoes;
+    auto viola = [&](const QString& v) { violacoes << v; };
+    QHash<QString, const Operacao*> porMarca;
+    QHash<QString, const Operacao*> revertidasPorMarca;
+    QMap<char, int> ok, vazias;
+    int revertidas = 0;
+    QStringList amostraErros;
+    for (const Trabalhador& t : equipe) {
+        revertidas += t.revertidas;
+        amostraErros += t.erros.mid(0, 2);
+        for (const QString& m : t.listasMisturadas)
+            viola(QStringLiteral("key list of %1 read back other than filled").arg(m));
+        for (const Operacao& op : t.log) {
+            if (op.ok) {
+                porMarca.insert(op.marca, &op);
+                ++ok[op.tipo];
+                if (op.gravadas == 0)
+                    ++vazias[op.tipo];
+            } else {
+                revertidasPorMarca.insert(op.marca, &op);
+            }
+        }
+    }
+
+    // Block records written during the run.
+    QHash<qint64, QString> documentoDoRegistro;
+    const platform::ResultSet regs = plant->sql(QStringLiteral(
+        "SELECT ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO, DATA_DESBLOQUEIO, PARECER_DESBLOQUEIO "
+        "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
+    QHash<qint64, QString> parecerFinal;
+    for (int r = 0; r < regs.rowCount(); ++r) {
+        const qint64 id = regs.at(r, 0).toLongLong();
+        documentoDoRegistro.insert(id, regs.at(r, 1).toString());
+        if (!regs.at(r, 3).isNull())
+            parecerFinal.insert(id, regs.at(r, 4).toString());
+        if (id <= registroInicial)
+            continue;
+        const Operacao* op = porMarca.value(regs.at(r, 2).toString());
+        if (!op || op->tipo != 'B' || op->registro != id)
+            viola(QStringLiteral("record %1 (%2) not written by a committed block").arg(id).arg(regs.at(r, 2).toString()));
+    }
+    for (const Operacao* op : std::as_const(porMarca)) {
+        if (op->tipo == 'B' && (op->registro != 0) != (op->gravadas > 0))
+            viola(QStringLiteral("%1: record %2 with %3 labels").arg(op->marca).arg(op->registro).arg(op->gravadas));
+    }
+
+    // Closings: at most one per record, by a committed release that listed it, and the one left standing.
+    QHash<qint64, int> fechamentos;
+    const platform::ResultSet aud = plant->sql(QStringLiteral("SELECT ID_BLOQUEIO, ESTAVA_FECHADO, PARECER FROM KELDA_PCP.T_AUDITORIA_BLOQUEIO"));
+    for (int r = 0; r < aud.rowCount(); ++r) {
+        const qint64 id = aud.at(r, 0).toLongLong();
+        if (aud.at(r, 1).toInt() == 1)
+            viola(QStringLiteral("record %1 changed after it was closed (%2)").arg(id).arg(aud.at(r, 2).toString()));
+        ++fechamentos[id];
+        const Operacao* op = porMarca.value(aud.at(r, 2).toString());
+        if (!op || op->tipo != 'L' || !op->lista.contains(id))
+            viola(QStringLiteral("record %1 closed by %2, not a committed release of it").arg(id).arg(aud.at(r, 2).toString()));
+    }
+    for (auto it = documentoDoRegistro.cbegin(); it != documentoDoRegistro.cend(); ++it) {
+        const int n = fechamentos.value(it.key());
+        if (n > 1)
+            viola(QStringLiteral("record %1 closed %2 times").arg(it.key()).arg(n));
+        if ((n == 1) != parecerFinal.contains(it.key()))
+            viola(QStringLiteral("record %1: %2 closings, closed now: %3").arg(it.key()).arg(n).arg(parecerFinal.contains(it.key())));
+    }
+
+    // History, label by label, in its own order (date, then id).
+    const platform::ResultSet hs = plant->sql(QStringLiteral(
+        "SELECT ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, "
+        "OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+        "ORDER BY ID_LOTE_ENTRADA, DATA_OPERACAO, ID_HIST_BLOQUEIO_LOTE_ENTRADA"));
+    QHash<QString, qint64> linhasPorMarca;
+    QHash<qint64, int> ultimaDe; // label -> BLOQUEADO of its latest row
+    for (int r = 0; r < hs.rowCount(); ++r) {
+        const qint64 id = hs.at(r, 0).toLongLong();
+        const qint64 lote = hs.at(r, 1).toLongLong();
+        const int bloqueado = hs.at(r, 2).toInt();
+        const QVariant registro = hs.at(r, 3);
+        const QString marca = hs.at(r, 5).toString();
+        const bool temAnterior = r > 0 && hs.at(r - 1, 1).toLongLong() == lote;
+        ultimaDe.insert(lote, bloqueado);
+        if (bloqueado == 1 && temAnterior && hs.at(r - 1, 2).toInt() == 1)
+            viola(QStringLiteral("label %1 blocked twice in a row (row %2, %3)").arg(lote).arg(id).arg(marca));
+        if (id <= historicoInicial)
+            continue;
+        const Operacao* op = porMarca.value(marca);
+        if (!op) {
+            viola(QStringLiteral("history row %1 by %2: %3").arg(id).arg(marca,
+                                                                         revertidasPorMarca.contains(marca) ? QStringLiteral("rolled back")
+                                                                                                            : QStringLiteral("unknown")));
+            continue;
+        }
+        ++linhasPorMarca[marca];
+        const QString onde = QStringLiteral("history row %1 (label %2) of %3").arg(id).arg(lote).arg(marca);
+        if (op->tipo == 'B') {
+            if (bloqueado != 1 || registro.toLongLong() != op->registro || hs.at(r, 4).toString() != op->documento ||
+                !op->lista.contains(lote))
+                viola(onde + QStringLiteral(": not the block it belongs to"));
+        } else if (op->tipo == 'E') {
+            if (bloqueado != 0 || !registro.isNull() || !op->lista.contains(lote))
+                viola(onde + QStringLiteral(": not an unblock by label of a listed label"));
+        } else {
+            const qint64 reg = registro.toLongLong();
+            if (bloqueado != 0 || !op->lista.contains(reg) || hs.at(r, 4).toString() != documentoDoRegistro.value(reg))
+                viola(onde + QStringLiteral(": not a release of a listed record"));
+            // The label was held by that very record: its previous row is a block row of it (or, within one
+            // second, another release row of the same operation).
+            const bool valeAnterior = temAnterior && hs.at(r - 1, 3).toLongLong() == reg &&
+                                      (hs.at(r - 1, 2).toInt() == 1 || hs.at(r - 1, 5).toString() == marca);
+            if (!valeAnterior)
+                viola(onde + QStringLiteral(": the label was not held by record %1").arg(reg));
+        }
+    }
+    for (const Operacao* op : std::as_const(porMarca))
+        if (linhasPorMarca.value(op->marca) != op->gravadas)
+            viola(QStringLiteral("%1 reported %2 rows, the history holds %3").arg(op->marca).arg(op->gravadas).arg(linhasPorMarca.value(op->marca)));
+
+    // Flags: 1 exactly when the latest history row is a block row.
+    const platform::ResultSet fl =
+        plant->sql(QStringLiteral("SELECT ID_LOTE_ENTRADA, COALESCE(BLOQUEADO, 0) FROM KELDA_PCP.LOTE_ENTRADA"));
+    for (int r = 0; r < fl.rowCount(); ++r) {
+        const qint64 lote = fl.at(r, 0).toLongLong();
+        const int esperado = ultimaDe.value(lote, 0);
+        if (fl.at(r, 1).toInt() != esperado)
+            viola(QStringLiteral("label %1: flag %2, latest history row says %3").arg(lote).arg(fl.at(r, 1).toInt()).arg(esperado));
+    }
+
+    int total = 0;
+    for (int n : std::as_const(ok))
+        total += n;
+    std::printf("[ stress   ] %s: %d sessions, %lld ms; operations committed %d (block %d of which %d found every label taken, "
+                "unblock by label %d, release %d of which %d released nothing), rolled back %d; violations %lld\n",
+                postgres ? "PostgreSQL" : "SQLite", trabalhadores, qlonglong(duracao), total, ok.value('B'), vazias.value('B'),
+                ok.value('E'), ok.value('L'), vazias.value('L'), revertidas, qlonglong(violacoes.size()));
+    for (const QString& e : amostraErros.mid(0, 4))
+        std::printf("[ stress   ]   rolled back: %s\n", qPrintable(e));
+    for (const QString& v : violacoes.mid(0, 20))
+        std::printf("[ stress   ]   violation: %s\n", qPrintable(v));
+    std::fflush(stdout);
+    EXPECT_EQ(violacoes.size(), 0);
+    EXPECT_GT(total, 0);
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(ConcorrenciaTest);
