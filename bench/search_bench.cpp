@@ -375,6 +375,7 @@ Comparison compare(Engine& engine, int rounds, const std::function<double()>& ou
         e.push_back(engine.run(s));
         o.push_back(ours());
     }
+    if (qEnvironmentVariableIsSet("EXPER")) { for (size_t i = 0; i < o.size(); ++i) std::printf("  round %zu: ours %.0f engine %.0f\n", i, o[i], e[i]); }
     c.ours = median(o);
     c.engine = median(e);
     return c;
@@ -587,6 +588,16 @@ int main(int argc, char** argv)
             });
         });
         print("   select all, no grid filter (query reopened)", all);
+        if (qEnvironmentVariableIsSet("EXPER")) {
+            for (int i = 0; i < 4; ++i) {
+                const double a = timed([f] { f->b_SelecionarTodos->click(); QCoreApplication::processEvents(); });
+                const double cl = timed([f] { f->Q_LoteEntrada->close(); });
+                const double b = timed([f] { f->b_SelecionarTodos->click(); QCoreApplication::processEvents(); });
+                const double c = searchOnce();
+                const double d = timed([f] { f->b_SelecionarTodos->click(); QCoreApplication::processEvents(); });
+                std::printf("EXP select-all %.0f | close %.0f + select-all %.0f | search %.0f | select-all after search %.0f\n", a, cl, b, c, d);
+            }
+        }
         const double invert = medianOf(rounds, [f] { f->b_InverterSelecao->click(); });
         std::printf("   %-43s %9.1f ms\n", "invert, no grid filter", invert);
         markAll(f);
