@@ -14,11 +14,12 @@
 //                   [--scripts DIR]
 //
 // Every figure is the median of the rounds; ours and the engine's rounds alternate, so that a slow moment
-// of the machine weighs on both. The engine's rounds run the statement exactly as the screen sent it (the
-// query's text with its sections as the search left them), its output going to /dev/null; on SQLite the
-// shell loads the plant's routines (qc_bench_sqlite_routines) and binds the values with ".parameter", on
-// PostgreSQL the values are written into the text as literals, psql's timing stops before printing, and
-// each psql connection runs the statement once untimed first (the screen's connection has searched before).
+// of the machine weighs on both, and the ratio is the median of the rounds' own ratios. The engine's rounds
+// run the statement exactly as the screen sent it (the query's text with its sections as the search left
+// them), its output going to /dev/null; on SQLite the shell loads the plant's routines
+// (qc_bench_sqlite_routines) and binds the values with ".parameter", on PostgreSQL the values are written
+// into the text as literals, psql's timing stops before printing, and each psql connection runs the statement
+// once untimed first (the screen's connection has searched before).
 #include <Dialogs.h>
 #include <EventGuard.h>
 #include <ModuloQualidade.h>
@@ -351,12 +352,13 @@ struct Comparison
     qint64 engineRows = 0;
     double ours = 0;
     double engine = 0;
+    double ratio = 0; // the median of each round's ratio: a round's two runs are next to each other in time
 };
 
 void print(const char* what, const Comparison& c)
 {
     std::printf("%-46s rows %7lld  ours %9.1f ms  engine %9.1f ms  ratio %5.2f%s\n", what, c.rows, c.ours,
-                c.engine, c.engine > 0 ? c.ours / c.engine : 0.0,
+                c.engine, c.ratio,
                 c.rows == c.engineRows ? ""
                                        : qPrintable(QStringLiteral("  (engine rows %1)").arg(c.engineRows)));
     std::fflush(stdout);
@@ -370,14 +372,15 @@ Comparison compare(Engine& engine, int rounds, const std::function<double()>& ou
     const Statement s = statementOf(*screen()->Q_LoteEntrada);
     c.rows = screen()->Q_LoteEntrada->recordCount();
     engine.run(s, &c.engineRows);
-    std::vector<double> o, e;
+    std::vector<double> o, e, r;
     for (int i = 0; i < rounds; ++i) {
         e.push_back(engine.run(s));
         o.push_back(ours());
+        r.push_back(e.back() > 0 ? o.back() / e.back() : 0.0);
     }
-    if (qEnvironmentVariableIsSet("EXPER")) { for (size_t i = 0; i < o.size(); ++i) std::printf("  round %zu: ours %.0f engine %.0f\n", i, o[i], e[i]); }
     c.ours = median(o);
     c.engine = median(e);
+    c.ratio = median(r);
     return c;
 }
 
@@ -588,16 +591,6 @@ int main(int argc, char** argv)
             });
         });
         print("   select all, no grid filter (query reopened)", all);
-        if (qEnvironmentVariableIsSet("EXPER")) {
-            for (int i = 0; i < 4; ++i) {
-                const double a = timed([f] { f->b_SelecionarTodos->click(); QCoreApplication::processEvents(); });
-                const double cl = timed([f] { f->Q_LoteEntrada->close(); });
-                const double b = timed([f] { f->b_SelecionarTodos->click(); QCoreApplication::processEvents(); });
-                const double c = searchOnce();
-                const double d = timed([f] { f->b_SelecionarTodos->click(); QCoreApplication::processEvents(); });
-                std::printf("EXP select-all %.0f | close %.0f + select-all %.0f | search %.0f | select-all after search %.0f\n", a, cl, b, c, d);
-            }
-        }
         const double invert = medianOf(rounds, [f] { f->b_InverterSelecao->click(); });
         std::printf("   %-43s %9.1f ms\n", "invert, no grid filter", invert);
         markAll(f);
