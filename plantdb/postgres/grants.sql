@@ -3,7 +3,12 @@
 DO $$
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kelda_user') THEN
-        CREATE ROLE kelda_user NOLOGIN;
+        -- Two plants created at the same moment on one server may both find it missing.
+        BEGIN
+            CREATE ROLE kelda_user NOLOGIN;
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN
+            NULL;
+        END;
     END IF;
 END $$;
 
