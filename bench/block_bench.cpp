@@ -1,7 +1,7 @@
 // Blocking and releasing many labels at once, end to end, on a plant of any size:
 //
-//   1. block: the screen's key list 1 filled with N labels (one transaction, one insert per label, as
-//      GravaSelecaoClausulaIn does), then the block dialog's write (its statements and the commit);
+//   1. block: the screen's key list 1 filled with N labels (one transaction, as GravaSelecaoClausulaIn
+//      fills it), then the block dialog's write (its statements and the commit);
 //   2. release: key list 9 filled with the block record just written, then the dialog's write in
 //      block-record mode, which closes the record and releases its N labels.
 //
@@ -158,20 +158,30 @@ int main(int argc, char** argv)
         platform::Transaction t(db);
         LimpaClausulaIn(1);
         LimpaClausulaIn(9);
+        QList<QVariant> valores;
         for (qint64 id : chaves)
-            InsereClausulaIn(chave, QVariant(double(id)));
+            valores << QVariant(double(id));
+        InsereClausulaIn(chave, valores);
         t.commit();
     };
-    // The same work sent straight to the session: the fill as single-row inserts in one transaction,
+    // The same work sent straight to the session: the fill as inserts of 500 rows in one transaction,
     // then the set-based statements of the write, in one transaction.
     const QString idSetor = escalar(s, QStringLiteral("SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
                                            .arg(setor)).toString();
     auto encheDireto = [&](int chave, const std::vector<qint64>& chaves) {
         s.begin();
         direto(s, QStringLiteral("DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE IN (1, 9)"));
-        const QString ins = QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)");
-        for (qint64 id : chaves)
-            direto(s, ins, {chave, double(id)});
+        for (size_t inicio = 0; inicio < chaves.size(); inicio += 500) {
+            const size_t fim = std::min(chaves.size(), inicio + 500);
+            QStringList linhas;
+            std::vector<QVariant> valores{chave}; // :C, then :N0, :N1, ... (a repeated name is one parameter)
+            for (size_t i = inicio; i < fim; ++i) {
+                linhas << QStringLiteral("(:C, :N%1)").arg(i - inicio);
+                valores.push_back(double(chaves[i]));
+            }
+            direto(s, QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES ") + linhas.join(QStringLiteral(", ")),
+                   valores);
+        }
         s.commit();
     };
 
@@ -209,8 +219,7 @@ int main(int argc, char** argv)
         bareFillB.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         s.begin();
-        direto(s, QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO WHERE ID_LOTE_ENTRADA IN "
-                                 "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)"));
+        direto(s, QStringLiteral("SELECT trava_bloqueios() FROM DUAL"));
         const qint64 reg = direto(s, QStringLiteral("INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, NUMERO_DOCUMENTO, "
                                                     "DATA_BLOQUEIO) VALUES (:E, 'BARE', sysdate()) RETURNING ID_BLOQUEIO_LOTE_ENTRADA"),
                                   {empresa})
@@ -230,6 +239,7 @@ int main(int argc, char** argv)
         bareFillD.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         s.begin();
+        direto(s, QStringLiteral("SELECT trava_bloqueios() FROM DUAL"));
         direto(s, QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO, "
                                  "ID_BLOQUEIO_LOTE_ENTRADA) SELECT H.ID_LOTE_ENTRADA, 0, sysdate(), H.ID_BLOQUEIO_LOTE_ENTRADA "
                                  "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :R AND H.BLOQUEADO = 1"),

@@ -198,6 +198,14 @@ const Routine routines[] = {
          now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
          resultText(ctx, toStored(now));
      })},
+    // A write transaction on SQLite begins IMMEDIATE and so already holds the database's one write
+    // lock: block and release writes run one after the other without more. Outside a transaction
+    // there is nothing to hold the lock for, which is a fault of the caller.
+    {"trava_bloqueios", 0, false, ROUTINE({
+         if (sqlite3_get_autocommit(state(ctx).db))
+             throw QStringLiteral("trava_bloqueios: a gravação precisa de uma transação.");
+         sqlite3_result_int(ctx, 1);
+     })},
     {"trunc_data", 1, true, ROUTINE({
          const QDateTime d = fromText(argText(argv[0]));
          if (!d.isValid()) { sqlite3_result_null(ctx); return; }

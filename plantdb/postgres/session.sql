@@ -29,11 +29,21 @@ CREATE OR REPLACE FUNCTION public.deslocamento_relogio() RETURNS NUMERIC LANGUAG
                       WHERE nome = 'DESLOCAMENTO_RELOGIO'), 0)
 $$;
 
--- The server's local date and time, to the second.
+-- The server's local date and time, to the second: one value for the whole statement (the time the
+-- statement began), so that every row one statement writes carries the same time.
 CREATE OR REPLACE FUNCTION public.sysdate() RETURNS TIMESTAMP(0) LANGUAGE sql STABLE AS $$
-    SELECT CAST(date_trunc('second', CAST(clock_timestamp() AS TIMESTAMP)
+    SELECT CAST(date_trunc('second', CAST(statement_timestamp() AS TIMESTAMP)
                 + make_interval(secs => CAST(public.deslocamento_relogio() AS DOUBLE PRECISION))) AS TIMESTAMP(0))
 $$;
+
+-- Block and release writes of all sessions run one after the other: each waits here, inside its
+-- transaction, until the write before it has committed or rolled back (the lock ends with the
+-- transaction). The key is this plant's own, fixed number.
+CREATE OR REPLACE FUNCTION public.trava_bloqueios() RETURNS INTEGER LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    PERFORM pg_advisory_xact_lock(5147210510);
+    RETURN 1;
+END $$;
 
 CREATE OR REPLACE FUNCTION public.trunc_data(d TIMESTAMP) RETURNS TIMESTAMP(0) LANGUAGE sql IMMUTABLE AS $$
     SELECT CAST(date_trunc('day', d) AS TIMESTAMP(0))

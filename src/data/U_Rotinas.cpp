@@ -88,32 +88,64 @@ void LimpaClausulaIn(int chave)
     q.execSQL();
 }
 
-void InsereClausulaIn(int chave, const QVariant& valor)
+namespace {
+
+// The column of KELDA.CLAUSULA_IN that holds a value of this kind.
+QString colunaClausulaIn(const QVariant& valor)
 {
-    QString coluna;
     switch (valor.isNull() ? QMetaType::UnknownType : valor.typeId()) {
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::Float:
     case QMetaType::Double:
     case QMetaType::UChar:
-        coluna = QStringLiteral("NUMERO ) ");
-        break;
+        return QStringLiteral("NUMERO");
     case QMetaType::QDateTime:
     case QMetaType::QDate:
-        coluna = QStringLiteral("DATA )");
-        break;
+        return QStringLiteral("DATA");
     case QMetaType::QString:
     case QMetaType::QByteArray:
-        coluna = QStringLiteral("CARACTER ) ");
-        break;
+        return QStringLiteral("CARACTER");
     default:
         throw platform::Exception(QStringLiteral("Tipo de dado inválido!"));
     }
+}
+
+} // namespace
+
+void InsereClausulaIn(int chave, const QVariant& valor)
+{
+    const QString coluna = colunaClausulaIn(valor);
     Query q;
-    q.setSql({QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , "), coluna,
+    q.setSql({QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , "),
+              coluna == QStringLiteral("DATA") ? QStringLiteral("DATA )") : coluna + QStringLiteral(" ) "),
               QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     q.paramByName(QStringLiteral("CHAVE")).setInteger(chave);
     q.paramByName(QStringLiteral("DADOS")).setText(TextoValor(valor));
     q.execSQL();
+}
+
+void InsereClausulaIn(int chave, const QList<QVariant>& valores)
+{
+    QStringList colunas;
+    for (const QVariant& v : valores)
+        colunas << colunaClausulaIn(v);
+    // Runs of values of one kind go in one statement each, a few hundred rows at most.
+    constexpr qsizetype kLinhasPorComando = 500;
+    for (qsizetype inicio = 0; inicio < valores.size();) {
+        qsizetype fim = inicio + 1;
+        while (fim < valores.size() && fim - inicio < kLinhasPorComando && colunas[fim] == colunas[inicio])
+            ++fim;
+        QStringList sql{QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , %1 ) VALUES").arg(colunas[inicio])};
+        for (qsizetype i = inicio; i < fim; ++i)
+            sql << QStringLiteral("%1( :CHAVE , :DADOS%2 )").arg(i > inicio ? QStringLiteral(", ") : QString()).arg(i - inicio);
+        Query q;
+        q.setSql(sql);
+        // Parameters in the order they first appear: CHAVE, DADOS0, DADOS1, ...
+        q.param(0).setInteger(chave);
+        for (qsizetype i = inicio; i < fim; ++i)
+            q.param(int(i - inicio) + 1).setText(TextoValor(valores[i]));
+        q.execSQL();
+        inicio = fim;
+    }
 }

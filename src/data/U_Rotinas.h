@@ -29,6 +29,11 @@ void LimpaClausulaIn(int chave);
 // of value raises "Tipo de dado inválido!" before anything is sent.
 void InsereClausulaIn(int chave, const QVariant& valor);
 
+// Adds many values to key list `chave`, the same rows as adding them one by one in that order, with a few
+// statements of many rows each instead of one statement per value. Raises before anything is sent when
+// a value is of a kind InsereClausulaIn refuses.
+void InsereClausulaIn(int chave, const QList<QVariant>& valores);
+
 // The module's short date format: day, month, four-digit year.
 inline const QString FormatoDataCurta = QStringLiteral("dd/MM/yyyy");
 

@@ -91,6 +91,40 @@ TEST_P(RotinasTest, KeyListsTakeValuesByKind)
     EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA.CLAUSULA_IN_SESSAO WHERE CHAVE = 2")).toInt(), 1);
 }
 
+TEST_P(RotinasTest, KeyListFilledInBulkHoldsTheRowsOfOneByOne)
+{
+    // Runs of several kinds, longer than one statement's rows, in an order that is not sorted.
+    QList<QVariant> valores;
+    for (int i = 0; i < 1203; ++i)
+        valores << QVariant(double((i * 7919) % 100003) + (i % 50 == 0 ? 0.25 : 0.0));
+    valores.insert(600, QVariant(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 6))));
+    valores.insert(601, QVariant(QStringLiteral("O'Brien; -- /*")));
+    valores.insert(602, QVariant(int(-4)));
+    LimpaClausulaIn(1);
+    LimpaClausulaIn(2);
+    for (const QVariant& v : valores)
+        InsereClausulaIn(1, v);
+    InsereClausulaIn(2, valores);
+    // Read on the module's own session: key lists are per session.
+    auto linhas = [&](int chave) {
+        platform::Query q;
+        q.setSql({QStringLiteral("SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY ID").arg(chave)});
+        q.open();
+        QList<QVariantList> out;
+        for (int r = 0; r < q.recordCount(); ++r)
+            out << QVariantList{q.value(r, 0), q.value(r, 1), q.value(r, 2)};
+        return out;
+    };
+    const QList<QVariantList> um = linhas(1), todos = linhas(2);
+    ASSERT_EQ(um.size(), valores.size());
+    EXPECT_EQ(todos, um);
+
+    // A value of a refused kind stops the whole batch before anything is sent.
+    LimpaClausulaIn(2);
+    EXPECT_THROW(InsereClausulaIn(2, QList<QVariant>{QVariant(1.0), QVariant(true)}), platform::Exception);
+    EXPECT_TRUE(linhas(2).isEmpty());
+}
+
 TEST_P(RotinasTest, KeyListRefusesOtherKindsBeforeSendingAnything)
 {
     db->close(); // nothing may reach the database

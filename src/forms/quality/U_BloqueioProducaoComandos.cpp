@@ -18,7 +18,7 @@ bool TF_BloqueioProducao::GravaSelecaoClausulaIn(const QString& op)
     platform::Transaction transacao(platform::Database::byAlias(QStringLiteral("Data_Base")));
     LimpaClausulaIn(1);
     LimpaClausulaIn(9);
-    bool gravou = false;
+    QList<QVariant> chaves;
     QWidget* aba = PgC_ControleQualidade->currentWidget();
     if (aba == TbS_Etiquetas) {
         platform::Query* q = Q_LoteEntrada;
@@ -35,14 +35,16 @@ bool TF_BloqueioProducao::GravaSelecaoClausulaIn(const QString& op)
                 const QString status = q->value(linha, cStatus).toString().toUpper();
                 if (status != QStringLiteral("PRODUZIDA") && status != QStringLiteral("DEVOLVIDA") &&
                     status != QStringLiteral("RECEPCIONADA")) {
-                    transacao.commit(); // the labels before the refused one stay in the list
+                    // The labels before the refused one stay in the list.
+                    InsereClausulaIn(1, chaves);
+                    transacao.commit();
                     q->moveTo(linha);
                     return false;
                 }
             }
-            InsereClausulaIn(1, QVariant(q->value(linha, cId).toDouble()));
-            gravou = true;
+            chaves << QVariant(q->value(linha, cId).toDouble());
         }
+        InsereClausulaIn(1, chaves);
         if (linhaAtual >= 0 && linhaAtual < q->recordCount())
             q->moveTo(linhaAtual);
     } else {
@@ -50,13 +52,12 @@ bool TF_BloqueioProducao::GravaSelecaoClausulaIn(const QString& op)
         platform::Query* q = grade->query();
         const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
         const int cId = q->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-        for (int linha : grade->rowsInViewOrder()) {
-            if (q->value(linha, cSel).toInt() != 1)
-                continue;
-            InsereClausulaIn(9, QVariant(q->value(linha, cId).toDouble()));
-            gravou = true;
-        }
+        for (int linha : grade->rowsInViewOrder())
+            if (q->value(linha, cSel).toInt() == 1)
+                chaves << QVariant(q->value(linha, cId).toDouble());
+        InsereClausulaIn(9, chaves);
     }
+    const bool gravou = !chaves.isEmpty();
     transacao.commit();
     return gravou;
 }

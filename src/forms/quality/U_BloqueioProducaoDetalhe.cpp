@@ -322,13 +322,14 @@ void TF_BloqueioProducaoDetalhe::Grava()
         }
     };
     etiquetasGravadas = 0;
+    executa(kTravaBloqueios);
+    q.open();
+    q.close();
     if (tipoOperacao == QStringLiteral("B")) {
         executa(kContaLista);
         q.open();
         etiquetasSelecionadas = q.asInteger(QStringLiteral("QTDE"));
         q.close();
-        executa(kTravaEtiquetas);
-        q.execSQL();
         executa(kContaLivres);
         q.open();
         const qint64 livres = q.asInteger(QStringLiteral("QTDE"));
@@ -347,15 +348,11 @@ void TF_BloqueioProducaoDetalhe::Grava()
         executa(kMarcaBloqueadas);
         q.execSQL();
     } else if (V_TipoOperacaoDocumento == 0) {
-        executa(kTravaEtiquetas);
-        q.execSQL();
         executa(kHistoricoDesbloqueioEtiquetas);
         etiquetasGravadas = q.execSQL();
         executa(kDesmarcaEtiquetas);
         q.execSQL();
     } else {
-        executa(kTravaRegistros);
-        q.execSQL();
         executa(kHistoricoLiberacao);
         etiquetasGravadas = q.execSQL();
         executa(kDesmarcaLiberadas);

@@ -9,10 +9,13 @@ namespace BloqueioSQL {
 // The key lists hold NUMERIC keys: each is cast to the id's own type, so that PostgreSQL looks the ids up
 // by their primary key from the list instead of comparing every label's id as a NUMERIC (a plan that
 // estimates for an empty list can take minutes on a list of thousands).
-inline constexpr const char* kTravaEtiquetas =
-    // Holds the listed labels until the commit, so that two operators never write the same label at once.
-    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO "
-    "WHERE ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
+//
+// Every write begins with kTravaBloqueios: block and release writes of all workstations then run one
+// after the other, each seeing what the one before it committed, and two operators can never write
+// history rows for the same label at the same time. Each label row is written once per transaction,
+// by the step that changes its flag (a label row written twice in one transaction has every foreign
+// key of the row checked again on the second write).
+inline constexpr const char* kTravaBloqueios = "SELECT trava_bloqueios() TRAVA FROM DUAL";
 inline constexpr const char* kContaLista =
     "SELECT COUNT(*) QTDE FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1";
 inline constexpr const char* kContaLivres =
@@ -47,10 +50,6 @@ inline constexpr const char* kHistoricoDesbloqueioEtiquetas =
 inline constexpr const char* kDesmarcaEtiquetas =
     "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 "
     "WHERE ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
-inline constexpr const char* kTravaRegistros =
-    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = BLOQUEADO "
-    "WHERE ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
-    "WHERE H.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9))";
 inline constexpr const char* kHistoricoLiberacao =
     "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
     "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "

@@ -203,9 +203,9 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                     eu.listasMisturadas << op.marca;
 
                 eu.sessao->begin();
+                sql(kTravaBloqueios);
                 if (op.tipo == 'B') {
                     sql(kContaLista);
-                    sql(kTravaEtiquetas);
                     if (sql(kContaLivres).at(0, 0).toLongLong() > 0) {
                         op.registro = sql(kNovoBloqueio, p).at(0, 0).toLongLong();
                         p.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(op.registro));
@@ -213,11 +213,9 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                         sql(kMarcaBloqueadas);
                     }
                 } else if (op.tipo == 'E') {
-                    sql(kTravaEtiquetas);
                     op.gravadas = sql(kHistoricoDesbloqueioEtiquetas, p).rowsAffected;
                     sql(kDesmarcaEtiquetas);
                 } else {
-                    sql(kTravaRegistros);
                     op.gravadas = sql(kHistoricoLiberacao, p).rowsAffected;
                     sql(kDesmarcaLiberadas);
                     sql(kFechaRegistros, p);
@@ -383,6 +381,8 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
         std::printf("[ stress   ]   violation: %s\n", qPrintable(v));
     std::fflush(stdout);
     EXPECT_EQ(violacoes.size(), 0);
+    // Writes run one after the other: none waits for another in a cycle, so none is rolled back.
+    EXPECT_EQ(revertidas, 0);
     EXPECT_GT(total, 0);
 }
 
