@@ -10,6 +10,7 @@
 // Each figure is the median of the rounds, in milliseconds, next to the same statements sent straight to
 // the session (no dataset, no dialog) in the same run, and their ratio. Every round leaves the labels as
 // it found them (unblocked); the history grows by 2N rows per round.
+#include <LocalTimeZone.h>
 #include <Database.h>
 #include <Dialogs.h>
 #include <Exception.h>
@@ -81,6 +82,7 @@ QVariant escalar(platform::Session& s, const QString& sql)
 
 int main(int argc, char** argv)
 {
+    platform::readLocalTimeZoneOnce(); // as qc-host does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

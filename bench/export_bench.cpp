@@ -3,6 +3,7 @@
 // as a sheet holds) with writeXls.
 //
 //   qc_bench_export [rows] [rounds]
+#include <LocalTimeZone.h>
 #include <Spreadsheet.h>
 
 #include <QDateTime>
@@ -148,6 +149,7 @@ template <typename F> qint64 bestOf(int rounds, F&& run)
 
 int main(int argc, char** argv)
 {
+    platform::readLocalTimeZoneOnce(); // as qc-host does
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
 

@@ -7,7 +7,13 @@
 //      target row count);
 //   3. select all (without and with a grid filter), invert and totals over that grid; select all without a
 //      grid filter opens the query again, and is compared with the engine too;
-//   4. the resident memory the filled grid takes.
+//   4. the resident memory the filled grid takes;
+//   5. "Documentos Bloqueados" (from the click on "Localizar" to the rows in the grid's model; then, as a
+//      figure of its own, until the grid is painted) of the company with most open blocks, every date, once the plant holds at
+//      least 5,000 open blocks (a plant with fewer gets open blocks of two labels each added to that
+//      company, written as the block dialog writes them, and keeps them);
+//   6. "Devoluções", every situation and date, of the company that blocks by customer return with most
+//      return blocks (the screen's session is set to that company, so that the tab is shown).
 //
 //   qc_bench_search (--sqlite DIR | --postgres CONNINFO) [--rounds N] [--rows N]
 //                   [--cases 1,2,3,4] [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
@@ -20,6 +26,7 @@
 // (qc_bench_sqlite_routines) and binds the values with ".parameter", on PostgreSQL the values are written
 // into the text as literals, psql's timing stops before printing, and each psql connection runs the statement
 // once untimed first (the screen's connection has searched before).
+#include <LocalTimeZone.h>
 #include <Dialogs.h>
 #include <EventGuard.h>
 #include <ModuloQualidade.h>
@@ -346,6 +353,24 @@ double searchOnce()
     return ms;
 }
 
+// The click on "Localizar" on a blocks tab: the checks, the query and its rows, the grid's model, up to the
+// point where the screen waits for the next event; then (not timed unless `painted`) the grid is painted
+// and must hold every row.
+double searchTabOnce(platform::Query* q, platform::ResultGrid* grid, bool painted = false)
+{
+    q->close();
+    QCoreApplication::processEvents();
+    const int before = dialogs->shown;
+    double ms = timed([painted] {
+        screen()->B_Localizar->click();
+        if (painted) QCoreApplication::processEvents();
+    });
+    QCoreApplication::processEvents();
+    if (dialogs->shown != before || !q->active()) die(QStringLiteral("the search did not run"));
+    if (grid->visibleRowCount() != q->recordCount()) die(QStringLiteral("the grid does not hold every row"));
+    return ms;
+}
+
 struct Comparison
 {
     qint64 rows = 0;
@@ -364,13 +389,15 @@ void print(const char* what, const Comparison& c)
     std::fflush(stdout);
 }
 
-// Our step and the engine's run of the statement it left, alternating; the first round of each warms up.
-Comparison compare(Engine& engine, int rounds, const std::function<double()>& ours)
+// Our step and the engine's run of the statement it left in `q` (the labels query unless told),
+// alternating; the first round of each warms up.
+Comparison compare(Engine& engine, int rounds, const std::function<double()>& ours, platform::Query* q = nullptr)
 {
+    if (!q) q = screen()->Q_LoteEntrada;
     Comparison c;
     ours();
-    const Statement s = statementOf(*screen()->Q_LoteEntrada);
-    c.rows = screen()->Q_LoteEntrada->recordCount();
+    const Statement s = statementOf(*q);
+    c.rows = q->recordCount();
     engine.run(s, &c.engineRows);
     std::vector<double> o, e, r;
     for (int i = 0; i < rounds; ++i) {
@@ -420,8 +447,61 @@ platform::ResultSet firstRow(platform::Session& session, const QString& sql)
 
 } // namespace
 
+// Brings the plant to at least `target` open blocks: the missing ones go to `company`, two free labels
+// each, with their history rows and flags as the block dialog writes them.
+void topUpOpenBlocks(platform::Session& session, double company, int target)
+{
+    auto sql = [&](const QString& text, const std::vector<QVariant>& values = {}) {
+        const platform::ParsedSql p = platform::parseSql(text);
+        return session.execute(session.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText,
+                               values);
+    };
+    const int open = sql(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"))
+                         .at(0, 0)
+                         .toInt();
+    if (open >= target) return;
+    const int missing = target - open;
+    const platform::ResultSet labels = sql(
+        QStringLiteral("SELECT LE.ID_LOTE_ENTRADA FROM KELDA_PCP.LOTE_ENTRADA LE"
+                       "  JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                       " WHERE AL.CODIGO_EMPRESA = :E AND COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.CANCELADO = 0"
+                       "   AND LE.EXPEDIDO = 0 ORDER BY LE.ID_LOTE_ENTRADA DESC LIMIT %1")
+            .arg(2 * missing),
+        {company});
+    const platform::ResultSet catalogue = sql(QStringLiteral(
+        "SELECT (SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1),"
+        " (SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND TIPO = 'B') FROM DUAL"));
+    if (labels.rowCount() < 2 * missing) die(QStringLiteral("the plant lacks free labels for the open blocks"));
+    std::printf("adding %d open blocks to company %g (the plant had %d)\n", missing, company, open);
+    std::fflush(stdout);
+    session.begin();
+    for (int b = 0; b < missing; ++b) {
+        const QVariant sector = catalogue.at(0, 0), motive = catalogue.at(0, 1);
+        const qint64 record =
+            sql(QStringLiteral("INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, "
+                               "ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO) "
+                               "VALUES (:E, :S, :M, :D, 'BENCH', usuario(), soma_dias(sysdate(), :DIAS)) "
+                               "RETURNING ID_BLOQUEIO_LOTE_ENTRADA"),
+                {company, sector, motive, QStringLiteral("BENCH-%1").arg(b + 1), -double(b % 400)})
+                .at(0, 0)
+                .toLongLong();
+        for (int k = 0; k < 2; ++k) {
+            const QVariant label = labels.at(2 * b + k, 0);
+            sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
+                               "ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO) "
+                               "SELECT CAST(:L AS BIGINT), CAST(:S AS BIGINT), CAST(:M AS BIGINT), 1, B.DATA_BLOQUEIO, usuario(), "
+                               "B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
+                               "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA = CAST(:R AS BIGINT)"),
+                {label, sector, motive, record});
+            sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = CAST(:L AS BIGINT)"), {label});
+        }
+    }
+    session.commit();
+}
+
 int main(int argc, char** argv)
 {
+    platform::readLocalTimeZoneOnce(); // as qc-host does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform's remarks about what it cannot do are no figures.
     static const QtMessageHandler defaultHandler = qInstallMessageHandler(nullptr);
@@ -454,8 +534,8 @@ int main(int argc, char** argv)
         QStringLiteral("FILE"),
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc_bench_sqlite_routines.so")));
     const QCommandLineOption casesOption(QStringLiteral("cases"),
-                                         QStringLiteral("Cases to run (default 1,2,3,4)."),
-                                         QStringLiteral("LIST"), QStringLiteral("1,2,3,4"));
+                                         QStringLiteral("Cases to run (default 1,2,3,4,5,6)."),
+                                         QStringLiteral("LIST"), QStringLiteral("1,2,3,4,5,6"));
     const QCommandLineOption scriptsOption(QStringLiteral("scripts"),
                                            QStringLiteral("Keep the engine's scripts in this folder."),
                                            QStringLiteral("DIR"));
@@ -507,6 +587,21 @@ int main(int argc, char** argv)
     platform::setApplicationExceptionHandler([](const std::exception& e) {
         die(QStringLiteral("error on the screen: %1").arg(QString::fromUtf8(e.what())));
     });
+    // The session's company: one that blocks by customer return, so that the screen shows "Devoluções".
+    double returnsCompany = 0;
+    {
+        const platform::ResultSet rs = host->execute(
+            QStringLiteral("SELECT P.CODIGO_EMPRESA FROM KELDA_VEN.PARAMETROS P WHERE P.ATIVA_BLOQUEIO_DEVOLUCAO = 1"
+                           " ORDER BY (SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                           " WHERE B.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND B.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL) DESC,"
+                           " P.CODIGO_EMPRESA LIMIT 1"),
+            {});
+        if (rs.rowCount() > 0) {
+            returnsCompany = rs.at(0, 0).toDouble();
+            const platform::ParsedSql p = platform::parseSql(QStringLiteral("SELECT set_empresa(:E) FROM DUAL"));
+            host->execute(host->kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, {returnsCompany});
+        }
+    }
     Ex_F_BloqueioProducao(0, 0);
     TF_BloqueioProducao* f = screen();
     QCoreApplication::processEvents();
@@ -556,7 +651,71 @@ int main(int argc, char** argv)
                              .arg(day.almoxarifado)),
               c1);
     }
-    if (!runs("2") && !runs("3") && !runs("4")) return 0;
+    // 5. Blocked documents: the company with most open production blocks, every date.
+    if (runs("5")) {
+        const double company =
+            firstRow(*host, QStringLiteral("SELECT CODIGO_EMPRESA, COUNT(*) N FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                           " WHERE DATA_DESBLOQUEIO IS NULL AND ID_BOLETIM_OCORRENCIA_DEV IS NULL"
+                                           " GROUP BY CODIGO_EMPRESA ORDER BY N DESC, CODIGO_EMPRESA LIMIT 1"))
+                .at(0, 0)
+                .toDouble();
+        topUpOpenBlocks(*host, company, 5000);
+        f->B_LimparFiltro->click();
+        f->PgC_ControleQualidade->setCurrentWidget(f->TbS_DocumentosBloqueados);
+        f->edtEmpresa->setValue(company);
+        platform::runGuarded([f] { f->edtEmpresaExit(); });
+        QCoreApplication::processEvents();
+        const Comparison c5 = compare(
+            engine, rounds, [f] { return searchTabOnce(f->Qr_Bloqueio_Lote_Entrada, f->Grid_DocumentosBloqueados); },
+            f->Qr_Bloqueio_Lote_Entrada);
+        print(qPrintable(QStringLiteral("5. blocked documents, company %1").arg(company)), c5);
+        std::printf("   %-43s %9.1f ms\n", "the same, until the grid is painted",
+                    median([&] {
+                        std::vector<double> v;
+                        for (int i = 0; i < rounds; ++i)
+                            v.push_back(searchTabOnce(f->Qr_Bloqueio_Lote_Entrada, f->Grid_DocumentosBloqueados, true));
+                        return v;
+                    }()));
+    }
+
+    // 6. Customer returns: the session's company (the one that blocks by return with most return blocks),
+    // every situation and date.
+    if (runs("6")) {
+        if (!f->PgC_ControleQualidade->isTabVisible(f->PgC_ControleQualidade->indexOf(f->TbS_Devolucoes))) {
+            std::printf("6. customer returns: no company of the plant blocks by customer return\n");
+        } else {
+            f->B_LimparFiltro->click();
+            f->edtEmpresa->setValue(returnsCompany);
+            platform::runGuarded([f] { f->edtEmpresaExit(); });
+            f->PgC_ControleQualidade->setCurrentWidget(f->TbS_Devolucoes);
+            f->RdG_SituacaoDevolucao->setItemIndex(2);
+            QCoreApplication::processEvents();
+            const Comparison c6 = compare(
+                engine, rounds, [f] { return searchTabOnce(f->Qr_Bloqueio_Devolucao, f->Grid_Devolucao); },
+                f->Qr_Bloqueio_Devolucao);
+            print(qPrintable(QStringLiteral("6. customer returns, company %1").arg(returnsCompany)), c6);
+            std::printf("   %-43s %9.1f ms\n", "the same, until the grid is painted",
+                        median([&] {
+                            std::vector<double> v;
+                            for (int i = 0; i < rounds; ++i)
+                                v.push_back(searchTabOnce(f->Qr_Bloqueio_Devolucao, f->Grid_Devolucao, true));
+                            return v;
+                        }()));
+        }
+    }
+    f->PgC_ControleQualidade->setCurrentWidget(f->TbS_Etiquetas);
+    QCoreApplication::processEvents();
+
+    // The module closed and unloaded before the host's session and application object go.
+    auto finish = [&] {
+        f->Q_LoteEntrada->close();
+        LibExit();
+        TModuloQualidade::destroy();
+        host.reset();
+        platform::Dialogs::install(nullptr);
+        return recorder.shown > 0 ? 1 : 0;
+    };
+    if (!runs("2") && !runs("3") && !runs("4")) return finish();
 
     // 4 (first, on fresh memory). Resident memory taken by the whole-location grid.
     fill(location);
@@ -627,10 +786,5 @@ int main(int argc, char** argv)
 
     if (recorder.shown > 0) std::printf("\nthe screen showed %d message(s): see above\n", recorder.shown);
 
-    f->Q_LoteEntrada->close();
-    LibExit();
-    TModuloQualidade::destroy();
-    host.reset();
-    platform::Dialogs::install(nullptr);
-    return recorder.shown > 0 ? 1 : 0;
+    return finish();
 }

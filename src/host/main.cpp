@@ -3,6 +3,7 @@
 #include <Database.h>
 #include <Exception.h>
 #include <InstallationSettings.h>
+#include <LocalTimeZone.h>
 #include <PlantRoutines.h>
 #include <Query.h>
 
@@ -80,6 +81,7 @@ void arrangeScreenshot(const QString& file)
 
 int main(int argc, char** argv)
 {
+    platform::readLocalTimeZoneOnce();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qc-host"));
     QCommandLineParser parser;

@@ -97,7 +97,13 @@ struct Carga
         if (QApplication::instance())
             TModuloQualidade::instance()->Carrega();
     }
-    ~Carga() { TModuloQualidade::destroy(); }
+    // A host that ends without LibExit and after its application object is gone leaves widgets that
+    // can no longer be destroyed: the process is ending and takes them with it.
+    ~Carga()
+    {
+        if (QApplication::instance())
+            TModuloQualidade::destroy();
+    }
 } carga;
 } // namespace
 

@@ -1,10 +1,12 @@
 // One main for every test program: widgets run headless under one QApplication.
+#include <LocalTimeZone.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::readLocalTimeZoneOnce(); // as qc-host does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -7,11 +7,19 @@
 
 namespace platform {
 
+namespace {
+// One player for the process, kept so that the sound is not cut off when play() returns.
+QSoundEffect* player = nullptr;
+} // namespace
+
+bool AlertSound::loading()
+{
+    return player && player->status() == QSoundEffect::Loading;
+}
+
 AlertSound::Outcome AlertSound::play(const QString& file)
 {
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
-        // One player for the process, kept so that the sound is not cut off when play() returns.
-        static QSoundEffect* player = nullptr;
         if (!player)
             player = new QSoundEffect(qApp);
         player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));

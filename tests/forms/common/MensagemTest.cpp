@@ -66,4 +66,8 @@ TEST(OperatorAlert, ErrorSoundOnEveryShowOrTheBeep)
     }
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(d.ultimoSom, platform::AlertSound::Outcome::Played);
+    // The test program ends next: not while the sound is still loading.
+    for (int i = 0; i < 500 && platform::AlertSound::loading(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(platform::AlertSound::loading());
 }

@@ -594,8 +594,12 @@ TEST_P(DocumentosTest, DocumentsToolbarFollowsOpenAndClose)
 TEST_P(DocumentosTest, ReturnsBySituationWithResultAndStillBlockedWeight)
 {
     boletim(800, {});
-    // Pending, nothing released.
-    bloco(QStringLiteral("PENDENTE"), {10, 20, 30}, dia(2024, 5, 10, 9), 800);
+    // Pending, nothing released; the system that writes return blocks wrote one label's block row twice:
+    // the label still counts and weighs once.
+    const qint64 pendente = bloco(QStringLiteral("PENDENTE"), {10, 20, 30}, dia(2024, 5, 10, 9), 800);
+    plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO, "
+                              "ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO) VALUES (?, 1, ?, ?, 'PENDENTE')"),
+               {lotesDoBloco.at(0), dia(2024, 5, 10, 10), pendente});
     // Analysed, one of three released: only the two still blocked weigh.
     const qint64 parcial = bloco(QStringLiteral("PARCIAL"), {1, 2, 4}, dia(2024, 5, 11, 9), 800);
     fx->desbloqueia(lotesDoBloco.at(2), parcial, dia(2024, 5, 15));
