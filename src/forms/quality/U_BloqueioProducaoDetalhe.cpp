@@ -303,7 +303,7 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
 void TF_BloqueioProducaoDetalhe::Grava()
 {
     platform::Query& q = *Q_ExecutaBloqueioDesbloqueio;
-    auto executa = [&](const char* sql) {
+    auto prepara = [&](const char* sql, qint64 registro) {
         q.close();
         q.setText(QString::fromUtf8(sql));
         for (int i = 0; i < q.paramCount(); ++i) {
@@ -319,46 +319,28 @@ void TF_BloqueioProducaoDetalhe::Grava()
                 p.setText(Edt_NumeroDocumento->text());
             else if (nome == QStringLiteral("OBSERVACAO_PARECER"))
                 p.setText(Memo_Observacao->toPlainText());
+            else if (nome == QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))
+                p.setInteger(registro);
         }
     };
+    auto valor = [&](const char* sql, qint64 registro) {
+        prepara(sql, registro);
+        q.open();
+        const qint64 v = q.isEmpty() ? 0 : q.fieldValue(0).toLongLong();
+        q.close();
+        return v;
+    };
+    auto executa = [&](const char* sql, qint64 registro) {
+        prepara(sql, registro);
+        return q.execSQL();
+    };
     etiquetasGravadas = 0;
-    executa(kTravaBloqueios);
-    q.open();
-    q.close();
-    if (tipoOperacao == QStringLiteral("B")) {
-        executa(kContaLista);
-        q.open();
-        etiquetasSelecionadas = q.asInteger(QStringLiteral("QTDE"));
-        q.close();
-        executa(kContaLivres);
-        q.open();
-        const qint64 livres = q.asInteger(QStringLiteral("QTDE"));
-        q.close();
-        // Labels blocked by another operator since they were selected are already held elsewhere:
-        // with none left there is nothing to block and no record is written.
-        if (livres == 0)
-            return;
-        executa(kNovoBloqueio);
-        q.open();
-        const qint64 id = q.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-        q.close();
-        executa(kHistoricoBloqueio);
-        q.paramByName(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).setInteger(id);
-        etiquetasGravadas = q.execSQL();
-        executa(kMarcaBloqueadas);
-        q.execSQL();
-    } else if (V_TipoOperacaoDocumento == 0) {
-        executa(kHistoricoDesbloqueioEtiquetas);
-        etiquetasGravadas = q.execSQL();
-        executa(kDesmarcaEtiquetas);
-        q.execSQL();
-    } else {
-        executa(kHistoricoLiberacao);
-        etiquetasGravadas = q.execSQL();
-        executa(kDesmarcaLiberadas);
-        q.execSQL();
-        executa(kFechaRegistros);
-        q.execSQL();
-    }
+    const Operacao operacao = tipoOperacao == QStringLiteral("B") ? Operacao::Bloqueio
+                              : V_TipoOperacaoDocumento == 0     ? Operacao::DesbloqueioEtiquetas
+                                                                 : Operacao::LiberacaoRegistros;
+    const Resultado r = BloqueioSQL::grava(operacao, valor, executa);
+    if (operacao == Operacao::Bloqueio)
+        etiquetasSelecionadas = r.selecionadas;
+    etiquetasGravadas = r.gravadas;
     q.close();
 }

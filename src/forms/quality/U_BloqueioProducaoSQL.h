@@ -1,6 +1,9 @@
 #pragma once
 
-// The statements of the block dialog's write, shared with the tests that drive several sessions at once.
+#include <QtGlobal>
+
+// The statements of the block dialog's write and their order, shared with the tests that drive several
+// sessions at once.
 namespace BloqueioSQL {
 
 // The write, one statement per step, the same text on both database backends. Every step works on
@@ -83,5 +86,46 @@ inline constexpr const char* kFechaRegistros =
     "PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER, USUARIO_DESBLOQUEIO = usuario(), DATA_DESBLOQUEIO = sysdate() "
     "WHERE ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 9) "
     "AND DATA_DESBLOQUEIO IS NULL";
+
+enum class Operacao { Bloqueio, DesbloqueioEtiquetas, LiberacaoRegistros };
+
+struct Resultado
+{
+    qint64 selecionadas = 0; // block: labels in key list 1
+    qint64 registro = 0;     // block: the record written (0: none, every label was taken meanwhile)
+    qint64 gravadas = 0;     // history rows written
+};
+
+// The write, in its order, inside the caller's transaction. `valor(sql, registro)` runs a statement that
+// returns one row and gives its first value; `executa(sql, registro)` runs one and gives the rows it
+// changed. Both bind the dialog's fields by name and `registro` to :ID_BLOQUEIO_LOTE_ENTRADA.
+template <typename Valor, typename Executa>
+Resultado grava(Operacao operacao, Valor&& valor, Executa&& executa)
+{
+    Resultado r;
+    valor(kTravaBloqueios, 0);
+    switch (operacao) {
+    case Operacao::Bloqueio:
+        r.selecionadas = valor(kContaLista, 0);
+        // Labels blocked by another operator since they were selected are already held elsewhere:
+        // with none left there is nothing to block and no record is written.
+        if (valor(kContaLivres, 0) == 0)
+            return r;
+        r.registro = valor(kNovoBloqueio, 0);
+        r.gravadas = executa(kHistoricoBloqueio, r.registro);
+        executa(kMarcaBloqueadas, r.registro);
+        break;
+    case Operacao::DesbloqueioEtiquetas:
+        r.gravadas = executa(kHistoricoDesbloqueioEtiquetas, 0);
+        executa(kDesmarcaEtiquetas, 0);
+        break;
+    case Operacao::LiberacaoRegistros:
+        r.gravadas = executa(kHistoricoLiberacao, 0);
+        executa(kDesmarcaLiberadas, 0);
+        executa(kFechaRegistros, 0);
+        break;
+    }
+    return r;
+}
 
 } // namespace BloqueioSQL

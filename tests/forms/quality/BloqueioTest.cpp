@@ -128,16 +128,6 @@ protected:
     TF_BloqueioProducao& abre(int situacao = 0)
     {
         t = std::make_unique<TF_BloqueioProducao>();
-        if (t->Qr_Bloqueio_Lote_Entrada->sql().isEmpty()) {
-            // The documents tab's own query is not in this build: the open production records of the
-            // company, with the columns the commands read.
-            t->Qr_Bloqueio_Lote_Entrada->setText(QStringLiteral(
-                "SELECT 0 SELECIONADO, B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO, B.OBSERVACAO, B.DATA_BLOQUEIO, "
-                "B.USUARIO_BLOQUEIO, (SELECT COUNT(DISTINCT H.ID_LOTE_ENTRADA) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
-                "WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA) QTDE_ETIQUETAS, 0 PESO_ETIQUETAS "
-                "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B WHERE B.DATA_DESBLOQUEIO IS NULL AND B.ID_BOLETIM_OCORRENCIA_DEV IS NULL "
-                "AND B.CODIGO_EMPRESA = 1 ORDER BY B.ID_BLOQUEIO_LOTE_ENTRADA"));
-        }
         t->show();
         t->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(t.get()));

@@ -1,6 +1,6 @@
 // Several workstations blocking, unblocking and releasing the same labels at once, each on its own
-// database session, for a bounded number of rounds. Every operation runs the block dialog's statements
-// (the texts of U_BloqueioProducaoDetalhe.cpp, with its parameters) in one transaction, after filling
+// database session, for a bounded number of rounds. Every operation runs the block dialog's write (its
+// statements in their order, with its parameters) in one transaction, after filling
 // the session's key list as the screen does. Afterwards the plant must hold together: each label's flag
 // agrees with its latest history row, no label was blocked twice in a row, each history row was written
 // by a committed operation on a key of that operation's own list, and each block record was closed at
@@ -32,7 +32,7 @@ const char* const kLimpaClausulaIn = "DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE 
 const char* const kInsereClausulaIn = "INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )";
 
 // One operation as a worker ran it.
-struct Operacao
+struct OperacaoFeita
 {
     char tipo = 'B'; // B block, E unblock by label, L release block records
     QString marca;   // travels in OBSERVACAO_PARECER (and OBSERVACAO of a new record)
@@ -90,7 +90,7 @@ struct Trabalhador
 {
     int numero = 0;
     std::unique_ptr<platform::Session> sessao;
-    std::vector<Operacao> log;
+    std::vector<OperacaoFeita> log;
     int revertidas = 0;
     QStringList erros;         // the text of each rolled-back operation
     QStringList listasMisturadas; // key lists that read back other than filled
@@ -135,7 +135,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
         auto sorteia = [&](int n) { return int(sorte() % unsigned(n)); };
         for (int rodada = 1; rodada <= rodadas && relogio.elapsed() < limiteMs; ++rodada) {
             // What the worker's screen shows: read now, stale by the time it writes.
-            QList<qint64> livres, semDocumento, abertos;
+            QList<qint64> livres, semDocumento, bloqueadas, abertos;
             {
                 const platform::ResultSet rs = sql(
                     "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.BLOQUEADO, 0), COALESCE(H.NUMERO_DOCUMENTO, '') "
@@ -143,22 +143,28 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                     "ON H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA");
                 for (int r = 0; r < rs.rowCount(); ++r) {
                     const qint64 id = rs.at(r, 0).toLongLong();
-                    if (rs.at(r, 1).toInt() == 0)
+                    if (rs.at(r, 1).toInt() == 0) {
                         livres << id;
-                    else if (rs.at(r, 2).toString().isEmpty())
-                        semDocumento << id;
+                    } else {
+                        bloqueadas << id;
+                        if (rs.at(r, 2).toString().isEmpty())
+                            semDocumento << id;
+                    }
                 }
                 const platform::ResultSet ab = sql("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
                                                    "WHERE DATA_DESBLOQUEIO IS NULL");
                 for (int r = 0; r < ab.rowCount(); ++r)
                     abertos << ab.at(r, 0).toLongLong();
             }
-            Operacao op;
+            OperacaoFeita op;
             const int dado = sorteia(10);
             op.tipo = dado < 5 ? 'B' : dado < 8 ? 'L' : 'E';
             if (op.tipo == 'L' && abertos.isEmpty())
                 op.tipo = 'B';
-            if (op.tipo == 'E' && semDocumento.isEmpty())
+            // Unblocking by label takes labels blocked without a document; a stale grid now and then (or one
+            // whose labels without a document are all gone) offers labels blocked under a document since.
+            const QList<qint64>& paraDesbloquear = semDocumento.isEmpty() || sorteia(3) == 0 ? bloqueadas : semDocumento;
+            if (op.tipo == 'E' && paraDesbloquear.isEmpty())
                 op.tipo = 'B';
             op.marca = QStringLiteral("W%1 R%2 %3").arg(eu.numero).arg(rodada).arg(QLatin1Char(op.tipo));
             auto escolhe = [&](QList<qint64> de, int quantos) {
@@ -174,7 +180,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             } else if (op.tipo == 'L') {
                 op.lista = escolhe(abertos, 1 + sorteia(3));
             } else {
-                op.lista = escolhe(semDocumento, 1 + sorteia(3));
+                op.lista = escolhe(paraDesbloquear, 1 + sorteia(3));
             }
             std::sort(op.lista.begin(), op.lista.end());
             const int chave = op.tipo == 'L' ? 9 : 1;
@@ -203,23 +209,21 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                     eu.listasMisturadas << op.marca;
 
                 eu.sessao->begin();
-                sql(kTravaBloqueios);
-                if (op.tipo == 'B') {
-                    sql(kContaLista);
-                    if (sql(kContaLivres).at(0, 0).toLongLong() > 0) {
-                        op.registro = sql(kNovoBloqueio, p).at(0, 0).toLongLong();
-                        p.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(op.registro));
-                        op.gravadas = sql(kHistoricoBloqueio, p).rowsAffected;
-                        sql(kMarcaBloqueadas);
-                    }
-                } else if (op.tipo == 'E') {
-                    op.gravadas = sql(kHistoricoDesbloqueioEtiquetas, p).rowsAffected;
-                    sql(kDesmarcaEtiquetas);
-                } else {
-                    op.gravadas = sql(kHistoricoLiberacao, p).rowsAffected;
-                    sql(kDesmarcaLiberadas);
-                    sql(kFechaRegistros, p);
-                }
+                auto valor = [&](const char* texto, qint64 registro) {
+                    p.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(registro));
+                    const platform::ResultSet rs = sql(texto, p);
+                    return rs.rowCount() ? rs.at(0, 0).toLongLong() : 0;
+                };
+                auto executa = [&](const char* texto, qint64 registro) {
+                    p.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(registro));
+                    return qint64(sql(texto, p).rowsAffected);
+                };
+                const Resultado r = grava(op.tipo == 'B'   ? Operacao::Bloqueio
+                                          : op.tipo == 'E' ? Operacao::DesbloqueioEtiquetas
+                                                           : Operacao::LiberacaoRegistros,
+                                          valor, executa);
+                op.registro = r.registro;
+                op.gravadas = r.gravadas;
                 eu.sessao->commit();
                 op.ok = true;
             } catch (const platform::Exception& e) {
@@ -243,8 +247,8 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
     // ----- the plant afterwards ------------------------------------------------------------------
     QStringList violacoes;
     auto viola = [&](const QString& v) { violacoes << v; };
-    QHash<QString, const Operacao*> porMarca;
-    QHash<QString, const Operacao*> revertidasPorMarca;
+    QHash<QString, const OperacaoFeita*> porMarca;
+    QHash<QString, const OperacaoFeita*> revertidasPorMarca;
     QMap<char, int> ok, vazias;
     int revertidas = 0;
     QStringList amostraErros;
@@ -253,7 +257,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
         amostraErros += t.erros.mid(0, 2);
         for (const QString& m : t.listasMisturadas)
             viola(QStringLiteral("key list of %1 read back other than filled").arg(m));
-        for (const Operacao& op : t.log) {
+        for (const OperacaoFeita& op : t.log) {
             if (op.ok) {
                 porMarca.insert(op.marca, &op);
                 ++ok[op.tipo];
@@ -278,11 +282,11 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             parecerFinal.insert(id, regs.at(r, 4).toString());
         if (id <= registroInicial)
             continue;
-        const Operacao* op = porMarca.value(regs.at(r, 2).toString());
+        const OperacaoFeita* op = porMarca.value(regs.at(r, 2).toString());
         if (!op || op->tipo != 'B' || op->registro != id)
             viola(QStringLiteral("record %1 (%2) not written by a committed block").arg(id).arg(regs.at(r, 2).toString()));
     }
-    for (const Operacao* op : std::as_const(porMarca)) {
+    for (const OperacaoFeita* op : std::as_const(porMarca)) {
         if (op->tipo == 'B' && (op->registro != 0) != (op->gravadas > 0))
             viola(QStringLiteral("%1: record %2 with %3 labels").arg(op->marca).arg(op->registro).arg(op->gravadas));
     }
@@ -295,7 +299,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
         if (aud.at(r, 1).toInt() == 1)
             viola(QStringLiteral("record %1 changed after it was closed (%2)").arg(id).arg(aud.at(r, 2).toString()));
         ++fechamentos[id];
-        const Operacao* op = porMarca.value(aud.at(r, 2).toString());
+        const OperacaoFeita* op = porMarca.value(aud.at(r, 2).toString());
         if (!op || op->tipo != 'L' || !op->lista.contains(id))
             viola(QStringLiteral("record %1 closed by %2, not a committed release of it").arg(id).arg(aud.at(r, 2).toString()));
     }
@@ -326,7 +330,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             viola(QStringLiteral("label %1 blocked twice in a row (row %2, %3)").arg(lote).arg(id).arg(marca));
         if (id <= historicoInicial)
             continue;
-        const Operacao* op = porMarca.value(marca);
+        const OperacaoFeita* op = porMarca.value(marca);
         if (!op) {
             viola(QStringLiteral("history row %1 by %2: %3").arg(id).arg(marca,
                                                                          revertidasPorMarca.contains(marca) ? QStringLiteral("rolled back")
@@ -354,7 +358,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                 viola(onde + QStringLiteral(": the label was not held by record %1").arg(reg));
         }
     }
-    for (const Operacao* op : std::as_const(porMarca))
+    for (const OperacaoFeita* op : std::as_const(porMarca))
         if (linhasPorMarca.value(op->marca) != op->gravadas)
             viola(QStringLiteral("%1 reported %2 rows, the history holds %3").arg(op->marca).arg(op->gravadas).arg(linhasPorMarca.value(op->marca)));
 
