@@ -411,6 +411,16 @@ Comparison compare(Engine& engine, int rounds, const std::function<double()>& ou
     return c;
 }
 
+// A blocks tab's search against the engine, then the same search until its grid is painted.
+void compareTab(Engine& engine, int rounds, const QString& what, platform::Query* q, platform::ResultGrid* grid)
+{
+    print(qPrintable(what), compare(engine, rounds, [q, grid] { return searchTabOnce(q, grid); }, q));
+    std::vector<double> painted;
+    for (int i = 0; i < rounds; ++i)
+        painted.push_back(searchTabOnce(q, grid, true));
+    std::printf("   %-43s %9.1f ms\n", "the same, until the grid is painted", median(painted));
+}
+
 // A step's median time, each round after an untimed preparation.
 double medianOf(int rounds, const std::function<void()>& step, const std::function<void()>& prepare = {})
 {
@@ -665,17 +675,8 @@ int main(int argc, char** argv)
         f->edtEmpresa->setValue(company);
         platform::runGuarded([f] { f->edtEmpresaExit(); });
         QCoreApplication::processEvents();
-        const Comparison c5 = compare(
-            engine, rounds, [f] { return searchTabOnce(f->Qr_Bloqueio_Lote_Entrada, f->Grid_DocumentosBloqueados); },
-            f->Qr_Bloqueio_Lote_Entrada);
-        print(qPrintable(QStringLiteral("5. blocked documents, company %1").arg(company)), c5);
-        std::printf("   %-43s %9.1f ms\n", "the same, until the grid is painted",
-                    median([&] {
-                        std::vector<double> v;
-                        for (int i = 0; i < rounds; ++i)
-                            v.push_back(searchTabOnce(f->Qr_Bloqueio_Lote_Entrada, f->Grid_DocumentosBloqueados, true));
-                        return v;
-                    }()));
+        compareTab(engine, rounds, QStringLiteral("5. blocked documents, company %1").arg(company), f->Qr_Bloqueio_Lote_Entrada,
+                   f->Grid_DocumentosBloqueados);
     }
 
     // 6. Customer returns: the session's company (the one that blocks by return with most return blocks),
@@ -690,17 +691,8 @@ int main(int argc, char** argv)
             f->PgC_ControleQualidade->setCurrentWidget(f->TbS_Devolucoes);
             f->RdG_SituacaoDevolucao->setItemIndex(2);
             QCoreApplication::processEvents();
-            const Comparison c6 = compare(
-                engine, rounds, [f] { return searchTabOnce(f->Qr_Bloqueio_Devolucao, f->Grid_Devolucao); },
-                f->Qr_Bloqueio_Devolucao);
-            print(qPrintable(QStringLiteral("6. customer returns, company %1").arg(returnsCompany)), c6);
-            std::printf("   %-43s %9.1f ms\n", "the same, until the grid is painted",
-                        median([&] {
-                            std::vector<double> v;
-                            for (int i = 0; i < rounds; ++i)
-                                v.push_back(searchTabOnce(f->Qr_Bloqueio_Devolucao, f->Grid_Devolucao, true));
-                            return v;
-                        }()));
+            compareTab(engine, rounds, QStringLiteral("6. customer returns, company %1").arg(returnsCompany),
+                       f->Qr_Bloqueio_Devolucao, f->Grid_Devolucao);
         }
     }
     f->PgC_ControleQualidade->setCurrentWidget(f->TbS_Etiquetas);
