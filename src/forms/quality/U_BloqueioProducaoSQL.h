@@ -17,7 +17,8 @@ namespace BloqueioSQL {
 // after the other, each seeing what the one before it committed, and two operators can never write
 // history rows for the same label at the same time. Each label row is written once per transaction,
 // by the step that changes its flag (a label row written twice in one transaction has every foreign
-// key of the row checked again on the second write).
+// key of the row checked again on the second write). The history rows take the server's time once per
+// statement, from a one-row subquery, not once per row.
 inline constexpr const char* kTravaBloqueios = "SELECT trava_bloqueios() TRAVA FROM DUAL";
 inline constexpr const char* kContaLista =
     "SELECT COUNT(*) QTDE FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1";
@@ -33,7 +34,7 @@ inline constexpr const char* kNovoBloqueio =
 inline constexpr const char* kHistoricoBloqueio =
     "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
     "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
-    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 1, sysdate(), "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 1, (SELECT sysdate() FROM DUAL), "
     "usuario(), CAST(:ID_BLOQUEIO_LOTE_ENTRADA AS INTEGER), CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), "
     "CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
     "FROM KELDA_PCP.LOTE_ENTRADA LE "
@@ -46,7 +47,7 @@ inline constexpr const char* kMarcaBloqueadas =
 inline constexpr const char* kHistoricoDesbloqueioEtiquetas =
     "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
     "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
-    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, sysdate(), "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, (SELECT sysdate() FROM DUAL), "
     "usuario(), NULL, CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
     "FROM KELDA_PCP.LOTE_ENTRADA LE "
     "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)";
@@ -56,7 +57,7 @@ inline constexpr const char* kDesmarcaEtiquetas =
 inline constexpr const char* kHistoricoLiberacao =
     "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
     "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
-    "SELECT H.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, sysdate(), "
+    "SELECT H.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, (SELECT sysdate() FROM DUAL), "
     "usuario(), B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO, CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
     "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
     "JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA "
