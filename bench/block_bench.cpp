@@ -10,6 +10,7 @@
 // Each figure is the median of the rounds, in milliseconds, next to the same statements sent straight to
 // the session (no dataset, no dialog) in the same run, and their ratio. Every round leaves the labels as
 // it found them (unblocked); the history grows by 2N rows per round.
+#include "BenchDialogs.h"
 #include <LocalTimeZone.h>
 #include <Database.h>
 #include <Dialogs.h>
@@ -31,33 +32,6 @@
 #include <vector>
 
 namespace {
-
-// Any message the dialog shows is printed: a round that met one measured something else.
-class BenchDialogs : public platform::Dialogs
-{
-public:
-    int shown = 0;
-    void warning(const QString& t) override { note("warning", t); }
-    void error(const QString& t) override { note("error", t); }
-    void information(const QString& t) override { note("information", t); }
-    bool confirm(const QString& t) override
-    {
-        note("confirm", t);
-        return true;
-    }
-    QString chooseSaveFile(const QString& t, const QString&, const QString&) override
-    {
-        note("save", t);
-        return {};
-    }
-
-private:
-    void note(const char* kind, const QString& text)
-    {
-        ++shown;
-        std::fprintf(stderr, "qc_bench_block: the dialog showed a %s: %s\n", kind, qPrintable(text));
-    }
-};
 
 double mediana(std::vector<double> v)
 {
@@ -115,7 +89,7 @@ int main(int argc, char** argv)
     platform::Session& s = *sessao;
     platform::Database db(QStringLiteral("Data_Base"));
     db.adopt(sessao.get());
-    BenchDialogs dialogs;
+    BenchDialogs dialogs("qc_bench_block");
     platform::Dialogs::install(&dialogs);
 
     const double empresa = escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toDouble();

@@ -26,6 +26,7 @@
 // (qc_bench_sqlite_routines) and binds the values with ".parameter", on PostgreSQL the values are written
 // into the text as literals, psql's timing stops before printing, and each psql connection runs the statement
 // once untimed first (the screen's connection has searched before).
+#include "BenchDialogs.h"
 #include <LocalTimeZone.h>
 #include <Dialogs.h>
 #include <EventGuard.h>
@@ -56,33 +57,6 @@
 namespace {
 
 // ----- messages --------------------------------------------------------------------------------------
-
-// Any message the screen shows is printed and counted: a benchmark that met one measured something else.
-class BenchDialogs : public platform::Dialogs
-{
-public:
-    int shown = 0;
-    void warning(const QString& text) override { note("warning", text); }
-    void error(const QString& text) override { note("error", text); }
-    void information(const QString& text) override { note("information", text); }
-    bool confirm(const QString& text) override
-    {
-        note("confirm", text);
-        return true;
-    }
-    QString chooseSaveFile(const QString& title, const QString&, const QString&) override
-    {
-        note("save", title);
-        return {};
-    }
-
-private:
-    void note(const char* kind, const QString& text)
-    {
-        ++shown;
-        std::fprintf(stderr, "qc_bench_search: the screen showed a %s: %s\n", kind, qPrintable(text));
-    }
-};
 
 BenchDialogs* dialogs = nullptr;
 
@@ -578,7 +552,7 @@ int main(int argc, char** argv)
         QDir().mkpath(engine.keep);
     }
 
-    BenchDialogs recorder;
+    BenchDialogs recorder("qc_bench_search");
     dialogs = &recorder;
     platform::Dialogs::install(&recorder);
 

@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+#include <tuple>
+
 using platform::Dialogs;
 
 TF_BloqueioProducao* F_BloqueioProducao = nullptr;
@@ -107,6 +110,138 @@ QLabel* valorTotal(const QString& nome, const QString& texto, QWidget* parent)
     l->setMinimumWidth(110);
     l->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
     return l;
+}
+
+using Coluna = platform::ResultGrid::Column;
+
+Coluna coluna(const char* campo, const char* titulo)
+{
+    Coluna c;
+    c.field = QString::fromUtf8(campo);
+    c.caption = QString::fromUtf8(titulo);
+    return c;
+}
+
+// A column the operator does not see; `escolhida`: whether the column chooser offers it.
+Coluna colunaOculta(const char* campo, bool escolhida = true)
+{
+    Coluna c = coluna(campo, campo);
+    c.visible = false;
+    c.customizable = escolhida;
+    return c;
+}
+
+// Quantities and weights with their totals under the grid.
+Coluna colunaQuantidade(const char* campo, const char* titulo, platform::ResultGrid::Summary total)
+{
+    Coluna c = coluna(campo, titulo);
+    c.footer = total;
+    c.footerMask = QStringLiteral(",0");
+    return c;
+}
+
+Coluna colunaPeso(const char* campo, const char* titulo)
+{
+    Coluna c = coluna(campo, titulo);
+    c.footer = platform::ResultGrid::Summary::Sum;
+    c.footerMask = QStringLiteral(",0.000");
+    c.mask = QStringLiteral(",0.000");
+    return c;
+}
+
+Coluna colunaMemo(const char* campo, const char* titulo, QSize popup)
+{
+    Coluna c = coluna(campo, titulo);
+    c.memoPopup = popup;
+    return c;
+}
+
+// A date range the operator switches on: its clickable caption (which ticks the check box) in column 0
+// of row `linha`, the check box and the first and last day in column 1.
+std::tuple<platform::LinkLabel*, QCheckBox*, platform::DateEdit*, platform::DateEdit*>
+linhaPeriodo(QGridLayout* g, int linha, const QString& texto, const std::array<const char*, 4>& nomes, QWidget* parent)
+{
+    auto* rotulo = rotuloClicavel(QString::fromUtf8(nomes[0]), texto, parent);
+    auto* marca = new QCheckBox(parent);
+    marca->setObjectName(QString::fromUtf8(nomes[1]));
+    auto* inicio = campoData(QString::fromUtf8(nomes[2]), parent);
+    auto* fim = campoData(QString::fromUtf8(nomes[3]), parent);
+    g->addWidget(rotulo, linha, 0, Qt::AlignRight);
+    auto* h = new QHBoxLayout;
+    h->addWidget(marca);
+    h->addWidget(inicio);
+    h->addWidget(new QLabel(QStringLiteral("a"), parent));
+    h->addWidget(fim);
+    h->addStretch(1);
+    g->addLayout(h, linha, 1);
+    QObject::connect(rotulo, &platform::LinkLabel::clicked, marca, &QCheckBox::click);
+    return {rotulo, marca, inicio, fim};
+}
+
+// The document filter of a blocks tab: "Número Documento" (which ticks the check box) in column 2 of row
+// `linha`, the check box, the operator and the text in column 3; operator and text start disabled.
+std::tuple<platform::LinkLabel*, QCheckBox*, QComboBox*, QLineEdit*>
+linhaDocumento(QGridLayout* g, int linha, const std::array<const char*, 4>& nomes, QWidget* parent)
+{
+    auto* rotulo = rotuloClicavel(QString::fromUtf8(nomes[0]), QStringLiteral("Número Documento"), parent);
+    auto* marca = new QCheckBox(parent);
+    marca->setObjectName(QString::fromUtf8(nomes[1]));
+    auto* operador = new QComboBox(parent);
+    operador->setObjectName(QString::fromUtf8(nomes[2]));
+    operador->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("=")});
+    operador->setEnabled(false);
+    auto* texto = new QLineEdit(parent);
+    texto->setObjectName(QString::fromUtf8(nomes[3]));
+    texto->setEnabled(false);
+    g->addWidget(rotulo, linha, 2, Qt::AlignRight);
+    auto* h = new QHBoxLayout;
+    h->addWidget(marca);
+    h->addWidget(operador);
+    h->addWidget(texto, 1);
+    g->addLayout(h, linha, 3);
+    QObject::connect(rotulo, &platform::LinkLabel::clicked, marca, &QCheckBox::click);
+    return {rotulo, marca, operador, texto};
+}
+
+// A tab's result grid over `q`, with the "Detalhes do Bloqueio" button beside it (disabled until a row
+// allows it).
+std::tuple<platform::ResultGrid*, QToolButton*> gradeComDetalhe(QVBoxLayout* aba, platform::Query* q, const char* nomeGrade,
+                                                                 const char* nomeDetalhe, QWidget* parent)
+{
+    auto* linha = new QHBoxLayout;
+    auto* grade = new platform::ResultGrid(parent);
+    grade->setObjectName(QString::fromUtf8(nomeGrade));
+    grade->setQuery(q);
+    linha->addWidget(grade, 1);
+    auto* detalhe = botaoBarra(QString::fromUtf8(nomeDetalhe), QStringLiteral("Detalhes do Bloqueio"),
+                               QStyle::SP_FileDialogDetailedView, parent);
+    detalhe->setEnabled(false);
+    linha->addWidget(detalhe, 0, Qt::AlignTop);
+    aba->addLayout(linha, 1);
+    return {grade, detalhe};
+}
+
+// The selection bar under a tab's grid: select all, none, invert, export, then the selected quantity
+// (captioned `legendaQuantidade`) and weight.
+std::tuple<QToolButton*, QToolButton*, QToolButton*, QToolButton*, QLabel*, QLabel*>
+barraSelecao(QVBoxLayout* aba, const std::array<const char*, 6>& nomes, const QString& legendaQuantidade, QWidget* parent)
+{
+    auto* barra = new QHBoxLayout;
+    auto* todos = botaoBarra(QString::fromUtf8(nomes[0]), QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton, parent);
+    auto* nenhum = botaoBarra(QString::fromUtf8(nomes[1]), QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogDiscardButton, parent);
+    auto* inverter = botaoBarra(QString::fromUtf8(nomes[2]), QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload, parent);
+    auto* exportar = botaoBarra(QString::fromUtf8(nomes[3]), QStringLiteral("Exportar para Excel"), QStyle::SP_DialogSaveButton, parent);
+    auto* quantidade = valorTotal(QString::fromUtf8(nomes[4]), platform::formatNumber(0, QStringLiteral("###,###,##0.00")), parent);
+    auto* peso = valorTotal(QString::fromUtf8(nomes[5]), platform::formatNumber(0, QStringLiteral("###,###,##0.000")), parent);
+    for (QWidget* w : std::initializer_list<QWidget*>{todos, nenhum, inverter, exportar})
+        barra->addWidget(w);
+    barra->addStretch(1);
+    barra->addWidget(new QLabel(legendaQuantidade, parent));
+    barra->addWidget(quantidade);
+    barra->addWidget(new QLabel(QStringLiteral("Peso Selecionado"), parent));
+    barra->addWidget(peso);
+    aba->addLayout(barra);
+    return {todos, nenhum, inverter, exportar, quantidade, peso};
 }
 
 } // namespace
@@ -414,32 +549,15 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
                      QStringLiteral(" ORDER BY LP.ID_LINHA_PRODUCAO")});
     Q_Linha->afterScroll = [this](platform::Query&) { Q_LinhaAfterScroll(); };
 
-    auto* gradeLinha = new QHBoxLayout;
-    cxGridLoteEntrada = new platform::ResultGrid(TbS_Etiquetas);
-    cxGridLoteEntrada->setObjectName(QStringLiteral("cxGridLoteEntrada"));
-    cxGridLoteEntrada->setQuery(Q_LoteEntrada);
-    using C = platform::ResultGrid::Column;
-    using S = platform::ResultGrid::Summary;
-    auto col = [](const char* field, const char* caption) {
-        C c;
-        c.field = QString::fromUtf8(field);
-        c.caption = QString::fromUtf8(caption);
-        return c;
-    };
-    QList<C> colunas;
-    C selecao = col("SELECIONADO", "");
+    std::tie(cxGridLoteEntrada, Spb_DetalhesBloqueio) =
+        gradeComDetalhe(aba, Q_LoteEntrada, "cxGridLoteEntrada", "Spb_DetalhesBloqueio", TbS_Etiquetas);
+    QList<Coluna> colunas;
+    Coluna selecao = coluna("SELECIONADO", "");
     selecao.filterable = false;
     selecao.customizable = false;
-    colunas << selecao << col("CODIGO_PRODUTO", "Código") << col("DESCRICAO_PRODUTO", "Descrição Produto")
-            << col("NUMERO_CAIXA", "Etiqueta");
-    C quantidade = col("QUANTIDADE_ETIQUETA", "Quantidade");
-    quantidade.footer = S::Count;
-    quantidade.footerMask = QStringLiteral(",0");
-    C peso = col("PESO", "Peso");
-    peso.footer = S::Sum;
-    peso.footerMask = QStringLiteral(",0.000");
-    peso.mask = QStringLiteral(",0.000");
-    colunas << quantidade << peso;
+    colunas << selecao << coluna("CODIGO_PRODUTO", "Código") << coluna("DESCRICAO_PRODUTO", "Descrição Produto")
+            << coluna("NUMERO_CAIXA", "Etiqueta") << colunaQuantidade("QUANTIDADE_ETIQUETA", "Quantidade", platform::ResultGrid::Summary::Count)
+            << colunaPeso("PESO", "Peso");
     for (auto [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
              {"NUMERO_DOCUMENTO", "Número Documento"}, {"STATUS", "Status"}, {"DESCRICAO_ENDERECO", "Endereço"},
              {"DESCRICAO_CAMARA", "Câmara"}, {"ID_RECEPCAO_ORIGEM", "Ordem Recebimento"}, {"ID_RASTREIO_ORIGEM", "ID Rastreio"},
@@ -449,17 +567,10 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
              {"CODIGO_RASTREABILIDADE", "Rastreabilidade"}, {"SIF", "SIF"}, {"DATA_BLOQUEIO", "Data Bloqueio"},
              {"USUARIO_BLOQUEIO", "Usuário Bloqueio"}, {"DESCRICAO_SETOR_INDUSTRIA", "Setor Bloqueio"},
              {"DESCRICAO_MOTIVO_BLOQUEIO", "Motivo Bloqueio"}})
-        colunas << col(f, c);
-    C id = col("ID_LOTE_ENTRADA", "ID_LOTE_ENTRADA");
-    id.visible = false;
-    colunas << id << col("ID_RECEPCAO_PRODUTO", "Recepção") << col("ID_BOLETIM_OCORRENCIA_DEV", "B.O.")
-            << col("DS_LINHA_PRODUCAO", "Linha de Produção");
-    C situacao = col("SITUACAO_BLOQUEIO", "SITUACAO_BLOQUEIO");
-    situacao.visible = false;
-    C bloqueio = col("ID_BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA");
-    bloqueio.visible = false;
-    bloqueio.customizable = false;
-    colunas << situacao << bloqueio;
+        colunas << coluna(f, c);
+    colunas << colunaOculta("ID_LOTE_ENTRADA") << coluna("ID_RECEPCAO_PRODUTO", "Recepção")
+            << coluna("ID_BOLETIM_OCORRENCIA_DEV", "B.O.") << coluna("DS_LINHA_PRODUCAO", "Linha de Produção")
+            << colunaOculta("SITUACAO_BLOQUEIO") << colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false);
     cxGridLoteEntrada->setColumns(colunas);
     cxGridLoteEntrada->setCheckField(QStringLiteral("SELECIONADO"));
     cxGridLoteEntrada->setContextMenu(PopupMenuGrid);
@@ -467,28 +578,10 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(0); }); });
     connect(cxGridLoteEntrada, &platform::ResultGrid::rowDoubleClicked, this,
             [this](int) { platform::runGuarded([this] { B_ConsultaEtiquetaClick(); }); });
-    gradeLinha->addWidget(cxGridLoteEntrada, 1);
-    Spb_DetalhesBloqueio = botaoBarra(QStringLiteral("Spb_DetalhesBloqueio"), QStringLiteral("Detalhes do Bloqueio"),
-                                      QStyle::SP_FileDialogDetailedView, TbS_Etiquetas);
-    Spb_DetalhesBloqueio->setEnabled(false);
-    gradeLinha->addWidget(Spb_DetalhesBloqueio, 0, Qt::AlignTop);
-    aba->addLayout(gradeLinha, 1);
-
-    auto* barra = new QHBoxLayout;
-    b_SelecionarTodos = botaoBarra(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton, TbS_Etiquetas);
-    b_DesmarcarTodos = botaoBarra(QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogDiscardButton, TbS_Etiquetas);
-    b_InverterSelecao = botaoBarra(QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload, TbS_Etiquetas);
-    Spb_ExportaExcel = botaoBarra(QStringLiteral("Spb_ExportaExcel"), QStringLiteral("Exportar para Excel"), QStyle::SP_DialogSaveButton, TbS_Etiquetas);
-    Lbl_QtdeSelecionado = valorTotal(QStringLiteral("Lbl_QtdeSelecionado"), platform::formatNumber(0, QStringLiteral("###,###,##0.00")), TbS_Etiquetas);
-    Lbl_PesoSelecionado = valorTotal(QStringLiteral("Lbl_PesoSelecionado"), platform::formatNumber(0, QStringLiteral("###,###,##0.000")), TbS_Etiquetas);
-    for (QWidget* w : std::initializer_list<QWidget*>{b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, Spb_ExportaExcel})
-        barra->addWidget(w);
-    barra->addStretch(1);
-    barra->addWidget(new QLabel(QStringLiteral("Quantidade Selecionada"), TbS_Etiquetas));
-    barra->addWidget(Lbl_QtdeSelecionado);
-    barra->addWidget(new QLabel(QStringLiteral("Peso Selecionado"), TbS_Etiquetas));
-    barra->addWidget(Lbl_PesoSelecionado);
-    aba->addLayout(barra);
+    std::tie(b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, Spb_ExportaExcel, Lbl_QtdeSelecionado, Lbl_PesoSelecionado) =
+        barraSelecao(aba, {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao", "Spb_ExportaExcel", "Lbl_QtdeSelecionado",
+                           "Lbl_PesoSelecionado"},
+                     QStringLiteral("Quantidade Selecionada"), TbS_Etiquetas);
     connect(b_SelecionarTodos, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::b_SelecionarTodosClick));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::b_DesmarcarTodosClick));
     connect(b_InverterSelecao, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::b_InverterSelecaoClick));
@@ -529,19 +622,9 @@ void TF_BloqueioProducao::MontaAbaDocumentos()
     Pnl_DadosDocumento->setObjectName(QStringLiteral("Pnl_DadosDocumento"));
     auto* g = new QGridLayout(Pnl_DadosDocumento);
     g->setContentsMargins(2, 2, 2, 2);
-    Label4 = rotuloClicavel(QStringLiteral("Label4"), QStringLiteral("Data Bloqueio"), Pnl_DadosDocumento);
-    CkB_DataBloqueio = new QCheckBox(Pnl_DadosDocumento);
-    CkB_DataBloqueio->setObjectName(QStringLiteral("CkB_DataBloqueio"));
-    Edt_DataBloqueioInicio = campoData(QStringLiteral("Edt_DataBloqueioInicio"), Pnl_DadosDocumento);
-    Edt_DataBloqueioFinal = campoData(QStringLiteral("Edt_DataBloqueioFinal"), Pnl_DadosDocumento);
-    g->addWidget(Label4, 0, 0, Qt::AlignRight);
-    auto* h = new QHBoxLayout;
-    h->addWidget(CkB_DataBloqueio);
-    h->addWidget(Edt_DataBloqueioInicio);
-    h->addWidget(new QLabel(QStringLiteral("a"), Pnl_DadosDocumento));
-    h->addWidget(Edt_DataBloqueioFinal);
-    h->addStretch(1);
-    g->addLayout(h, 0, 1);
+    std::tie(Label4, CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal) =
+        linhaPeriodo(g, 0, QStringLiteral("Data Bloqueio"), {"Label4", "CkB_DataBloqueio", "Edt_DataBloqueioInicio", "Edt_DataBloqueioFinal"},
+                     Pnl_DadosDocumento);
     edtSetorResponsavel = campoCodigo(QStringLiteral("edtSetorResponsavel"), Pnl_DadosDocumento);
     btnSetorResponsavel = botaoPesquisa(QStringLiteral("btnSetorResponsavel"), Pnl_DadosDocumento);
     Lbl_SetorResponsavel = legendaCodigo(QStringLiteral("Lbl_SetorResponsavel"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
@@ -550,27 +633,11 @@ void TF_BloqueioProducao::MontaAbaDocumentos()
     btnMotivoBloqueio = botaoPesquisa(QStringLiteral("btnMotivoBloqueio"), Pnl_DadosDocumento);
     Lbl_MotivoBloqueio = legendaCodigo(QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
     linhaCodigo(g, 2, 0, QStringLiteral("Motivo Bloqueio"), edtMotivoBloqueio, btnMotivoBloqueio, Lbl_MotivoBloqueio);
-    Label13 = rotuloClicavel(QStringLiteral("Label13"), QStringLiteral("Número Documento"), Pnl_DadosDocumento);
-    CkB_Documentos = new QCheckBox(Pnl_DadosDocumento);
-    CkB_Documentos->setObjectName(QStringLiteral("CkB_Documentos"));
-    ComboOperador = new QComboBox(Pnl_DadosDocumento);
-    ComboOperador->setObjectName(QStringLiteral("ComboOperador"));
-    ComboOperador->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("=")});
-    ComboOperador->setEnabled(false);
-    Edt_Documento = new QLineEdit(Pnl_DadosDocumento);
-    Edt_Documento->setObjectName(QStringLiteral("Edt_Documento"));
-    Edt_Documento->setEnabled(false);
-    g->addWidget(Label13, 0, 2, Qt::AlignRight);
-    auto* d = new QHBoxLayout;
-    d->addWidget(CkB_Documentos);
-    d->addWidget(ComboOperador);
-    d->addWidget(Edt_Documento, 1);
-    g->addLayout(d, 0, 3);
+    std::tie(Label13, CkB_Documentos, ComboOperador, Edt_Documento) =
+        linhaDocumento(g, 0, {"Label13", "CkB_Documentos", "ComboOperador", "Edt_Documento"}, Pnl_DadosDocumento);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     aba->addWidget(Pnl_DadosDocumento);
-    connect(Label4, &platform::LinkLabel::clicked, CkB_DataBloqueio, &QCheckBox::click);
-    connect(Label13, &platform::LinkLabel::clicked, CkB_Documentos, &QCheckBox::click);
     m_saidas.insert(edtSetorResponsavel, [this] { edtSetorResponsavelExit(); });
     m_teclas.insert(edtSetorResponsavel, [this](int key) { edtSetorResponsavelKeyDown(key); });
     connect(btnSetorResponsavel, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::btnSetorResponsavelClick));
@@ -580,60 +647,23 @@ void TF_BloqueioProducao::MontaAbaDocumentos()
 
     Qr_Bloqueio_Lote_Entrada = new platform::Query(this);
     Qr_Bloqueio_Lote_Entrada->setObjectName(QStringLiteral("Qr_Bloqueio_Lote_Entrada"));
-    auto* linha = new QHBoxLayout;
-    Grid_DocumentosBloqueados = new platform::ResultGrid(TbS_DocumentosBloqueados);
-    Grid_DocumentosBloqueados->setObjectName(QStringLiteral("Grid_DocumentosBloqueados"));
-    Grid_DocumentosBloqueados->setQuery(Qr_Bloqueio_Lote_Entrada);
-    using C = platform::ResultGrid::Column;
-    using S = platform::ResultGrid::Summary;
-    auto col = [](const char* field, const char* caption) {
-        C c;
-        c.field = QString::fromUtf8(field);
-        c.caption = QString::fromUtf8(caption);
-        return c;
-    };
-    C id = col("ID_BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA");
-    id.visible = false;
-    id.customizable = false;
-    C qtde = col("QTDE_ETIQUETAS", "Quantidade Etiquetas");
-    qtde.footer = S::Sum;
-    qtde.footerMask = QStringLiteral(",0");
-    C peso = col("PESO_ETIQUETAS", "Peso Etiquetas");
-    peso.footer = S::Sum;
-    peso.footerMask = QStringLiteral(",0.000");
-    peso.mask = QStringLiteral(",0.000");
-    C obs = col("OBSERVACAO", "Observação");
-    obs.memoPopup = QSize(300, 190);
-    Grid_DocumentosBloqueados->setColumns({col("SELECIONADO", ""), id, col("CODIGO_SETOR", "Setor"),
-                                           col("DESCRICAO_SETOR", "Descrição Setor"), col("CODIGO_MOTIVO_BLOQUEIO", "Motivo"),
-                                           col("DESCRICAO_MOTIVO", "Descrição Motivo"), col("NUMERO_DOCUMENTO", "Documento"), qtde,
-                                           peso, col("DATA_BLOQUEIO", "Data"), col("USUARIO_BLOQUEIO", "Usuário"), obs});
+    std::tie(Grid_DocumentosBloqueados, Spb_DetalhesDocumentosBloqueio) = gradeComDetalhe(
+        aba, Qr_Bloqueio_Lote_Entrada, "Grid_DocumentosBloqueados", "Spb_DetalhesDocumentosBloqueio", TbS_DocumentosBloqueados);
+    Grid_DocumentosBloqueados->setColumns(
+        {coluna("SELECIONADO", ""), colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false), coluna("CODIGO_SETOR", "Setor"),
+         coluna("DESCRICAO_SETOR", "Descrição Setor"), coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"),
+         coluna("DESCRICAO_MOTIVO", "Descrição Motivo"), coluna("NUMERO_DOCUMENTO", "Documento"),
+         colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
+         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"), coluna("DATA_BLOQUEIO", "Data"), coluna("USUARIO_BLOQUEIO", "Usuário"),
+         colunaMemo("OBSERVACAO", "Observação", QSize(300, 190))});
     Grid_DocumentosBloqueados->setCheckField(QStringLiteral("SELECIONADO"));
     Grid_DocumentosBloqueados->setContextMenu(PopupMenuGrid);
     connect(Grid_DocumentosBloqueados, &platform::ResultGrid::checkChanged, this,
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(1); }); });
-    linha->addWidget(Grid_DocumentosBloqueados, 1);
-    Spb_DetalhesDocumentosBloqueio = botaoBarra(QStringLiteral("Spb_DetalhesDocumentosBloqueio"), QStringLiteral("Detalhes do Bloqueio"),
-                                                QStyle::SP_FileDialogDetailedView, TbS_DocumentosBloqueados);
-    Spb_DetalhesDocumentosBloqueio->setEnabled(false);
-    linha->addWidget(Spb_DetalhesDocumentosBloqueio, 0, Qt::AlignTop);
-    aba->addLayout(linha, 1);
-
-    auto* barra = new QHBoxLayout;
-    SpeedButton3 = botaoBarra(QStringLiteral("SpeedButton3"), QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton, TbS_DocumentosBloqueados);
-    SpeedButton2 = botaoBarra(QStringLiteral("SpeedButton2"), QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogDiscardButton, TbS_DocumentosBloqueados);
-    SpeedButton1 = botaoBarra(QStringLiteral("SpeedButton1"), QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload, TbS_DocumentosBloqueados);
-    SpeedButton4 = botaoBarra(QStringLiteral("SpeedButton4"), QStringLiteral("Exportar para Excel"), QStyle::SP_DialogSaveButton, TbS_DocumentosBloqueados);
-    Lbl_QtdeDocumentoSelecionado = valorTotal(QStringLiteral("Lbl_QtdeDocumentoSelecionado"), platform::formatNumber(0, QStringLiteral("###,###,##0.00")), TbS_DocumentosBloqueados);
-    Lbl_PesoDocumentoSelecionado = valorTotal(QStringLiteral("Lbl_PesoDocumentoSelecionado"), platform::formatNumber(0, QStringLiteral("###,###,##0.000")), TbS_DocumentosBloqueados);
-    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton3, SpeedButton2, SpeedButton1, SpeedButton4})
-        barra->addWidget(w);
-    barra->addStretch(1);
-    barra->addWidget(new QLabel(QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_DocumentosBloqueados));
-    barra->addWidget(Lbl_QtdeDocumentoSelecionado);
-    barra->addWidget(new QLabel(QStringLiteral("Peso Selecionado"), TbS_DocumentosBloqueados));
-    barra->addWidget(Lbl_PesoDocumentoSelecionado);
-    aba->addLayout(barra);
+    std::tie(SpeedButton3, SpeedButton2, SpeedButton1, SpeedButton4, Lbl_QtdeDocumentoSelecionado, Lbl_PesoDocumentoSelecionado) =
+        barraSelecao(aba, {"SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton4", "Lbl_QtdeDocumentoSelecionado",
+                           "Lbl_PesoDocumentoSelecionado"},
+                     QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_DocumentosBloqueados);
     connect(SpeedButton3, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton3Click));
     connect(SpeedButton2, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton2Click));
     connect(SpeedButton1, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton1Click));
@@ -652,19 +682,8 @@ void TF_BloqueioProducao::MontaAbaDevolucoes()
     RdG_SituacaoDevolucao->setObjectName(QStringLiteral("RdG_SituacaoDevolucao"));
     RdG_SituacaoDevolucao->setItemIndex(0);
     g->addWidget(RdG_SituacaoDevolucao, 0, 0, 1, 2);
-    Label10 = rotuloClicavel(QStringLiteral("Label10"), QStringLiteral("Período"), painel);
-    CkB_Periodo = new QCheckBox(painel);
-    CkB_Periodo->setObjectName(QStringLiteral("CkB_Periodo"));
-    Edt_PeriodoInicio = campoData(QStringLiteral("Edt_PeriodoInicio"), painel);
-    Edt_PeriodoFinal = campoData(QStringLiteral("Edt_PeriodoFinal"), painel);
-    g->addWidget(Label10, 1, 0, Qt::AlignRight);
-    auto* h = new QHBoxLayout;
-    h->addWidget(CkB_Periodo);
-    h->addWidget(Edt_PeriodoInicio);
-    h->addWidget(new QLabel(QStringLiteral("a"), painel));
-    h->addWidget(Edt_PeriodoFinal);
-    h->addStretch(1);
-    g->addLayout(h, 1, 1);
+    std::tie(Label10, CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal) =
+        linhaPeriodo(g, 1, QStringLiteral("Período"), {"Label10", "CkB_Periodo", "Edt_PeriodoInicio", "Edt_PeriodoFinal"}, painel);
     Edt_Pedido = campoCodigo(QStringLiteral("Edt_Pedido"), painel);
     SpB_PedidoDevolucao = botaoPesquisa(QStringLiteral("SpB_PedidoDevolucao"), painel);
     Lbl_DescricaoPedido = legendaCodigo(QStringLiteral("Lbl_DescricaoPedido"), QStringLiteral("<Todos>"), painel);
@@ -673,94 +692,41 @@ void TF_BloqueioProducao::MontaAbaDevolucoes()
     SpB_BODevolucao = botaoPesquisa(QStringLiteral("SpB_BODevolucao"), painel);
     Lbl_DescricaoBO = legendaCodigo(QStringLiteral("Lbl_DescricaoBO"), QStringLiteral("<Todos>"), painel);
     linhaCodigo(g, 1, 2, QStringLiteral("B.O."), Edt_BO, SpB_BODevolucao, Lbl_DescricaoBO);
-    Label16 = rotuloClicavel(QStringLiteral("Label16"), QStringLiteral("Número Documento"), painel);
-    CkB_DocumentoDevolucao = new QCheckBox(painel);
-    CkB_DocumentoDevolucao->setObjectName(QStringLiteral("CkB_DocumentoDevolucao"));
-    ComboOperadorDevolucao = new QComboBox(painel);
-    ComboOperadorDevolucao->setObjectName(QStringLiteral("ComboOperadorDevolucao"));
-    ComboOperadorDevolucao->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("=")});
-    ComboOperadorDevolucao->setEnabled(false);
-    Edt_DocumentoDevolucao = new QLineEdit(painel);
-    Edt_DocumentoDevolucao->setObjectName(QStringLiteral("Edt_DocumentoDevolucao"));
-    Edt_DocumentoDevolucao->setEnabled(false);
+    std::tie(Label16, CkB_DocumentoDevolucao, ComboOperadorDevolucao, Edt_DocumentoDevolucao) =
+        linhaDocumento(g, 2, {"Label16", "CkB_DocumentoDevolucao", "ComboOperadorDevolucao", "Edt_DocumentoDevolucao"}, painel);
     connect(Edt_DocumentoDevolucao, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Typed text is kept in capitals.
         const int cursor = Edt_DocumentoDevolucao->cursorPosition();
         Edt_DocumentoDevolucao->setText(t.toUpper());
         Edt_DocumentoDevolucao->setCursorPosition(cursor);
     });
-    g->addWidget(Label16, 2, 2, Qt::AlignRight);
-    auto* d = new QHBoxLayout;
-    d->addWidget(CkB_DocumentoDevolucao);
-    d->addWidget(ComboOperadorDevolucao);
-    d->addWidget(Edt_DocumentoDevolucao, 1);
-    g->addLayout(d, 2, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     aba->addWidget(painel);
-    connect(Label10, &platform::LinkLabel::clicked, CkB_Periodo, &QCheckBox::click);
-    connect(Label16, &platform::LinkLabel::clicked, CkB_DocumentoDevolucao, &QCheckBox::click);
 
     Qr_Bloqueio_Devolucao = new platform::Query(this);
     Qr_Bloqueio_Devolucao->setObjectName(QStringLiteral("Qr_Bloqueio_Devolucao"));
-    auto* linha = new QHBoxLayout;
-    Grid_Devolucao = new platform::ResultGrid(TbS_Devolucoes);
-    Grid_Devolucao->setObjectName(QStringLiteral("Grid_Devolucao"));
-    Grid_Devolucao->setQuery(Qr_Bloqueio_Devolucao);
-    using C = platform::ResultGrid::Column;
-    using S = platform::ResultGrid::Summary;
-    auto col = [](const char* field, const char* caption) {
-        C c;
-        c.field = QString::fromUtf8(field);
-        c.caption = QString::fromUtf8(caption);
-        return c;
-    };
-    C qtde = col("QTDE_ETIQUETAS", "Quantidade Etiquetas");
-    qtde.footer = S::Sum;
-    qtde.footerMask = QStringLiteral(",0");
-    C peso = col("PESO_ETIQUETAS", "Peso Etiquetas");
-    peso.footer = S::Sum;
-    peso.footerMask = QStringLiteral(",0.000");
-    peso.mask = QStringLiteral(",0.000");
-    C obs = col("OBSERVACAO", "Observação");
-    obs.memoPopup = QSize(325, 225);
-    C id = col("ID_BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA");
-    id.visible = false;
-    id.customizable = false;
-    Grid_Devolucao->setColumns({col("SELECIONADO", ""), col("CODIGO_SETOR", "Setor"), col("DESCRICAO_SETOR", "Descrição Setor"),
-                                col("CODIGO_MOTIVO_BLOQUEIO", "Motivo"), col("DESCRICAO_MOTIVO", "Descrição Motivo"),
-                                col("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência"), col("NUMERO_DOCUMENTO", "Documento"),
-                                col("SITUACAO_DESCRICAO", "Situação"), col("RESULTADO", "Resultado"),
-                                col("CODIGO_CLIENTE", "Cliente"), col("RAZAO_CLIENTE", "Razão Social"), qtde, peso,
-                                col("DATA_BLOQUEIO", "Data"), col("USUARIO_BLOQUEIO", "Usuário"), obs,
-                                col("NOTA_ENTRADA", "Nota Devolução"), col("ESPECIE", "Espécie"), col("SERIE", "Série"),
-                                col("SEQUENCIAL_PEDIDO", "Pedido"), id});
+    std::tie(Grid_Devolucao, Spb_DetalhesDevolucaoBloqueio) =
+        gradeComDetalhe(aba, Qr_Bloqueio_Devolucao, "Grid_Devolucao", "Spb_DetalhesDevolucaoBloqueio", TbS_Devolucoes);
+    Grid_Devolucao->setColumns(
+        {coluna("SELECIONADO", ""), coluna("CODIGO_SETOR", "Setor"), coluna("DESCRICAO_SETOR", "Descrição Setor"),
+         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"), coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
+         coluna("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência"), coluna("NUMERO_DOCUMENTO", "Documento"),
+         coluna("SITUACAO_DESCRICAO", "Situação"), coluna("RESULTADO", "Resultado"), coluna("CODIGO_CLIENTE", "Cliente"),
+         coluna("RAZAO_CLIENTE", "Razão Social"),
+         colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
+         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"), coluna("DATA_BLOQUEIO", "Data"), coluna("USUARIO_BLOQUEIO", "Usuário"),
+         colunaMemo("OBSERVACAO", "Observação", QSize(325, 225)), coluna("NOTA_ENTRADA", "Nota Devolução"),
+         coluna("ESPECIE", "Espécie"), coluna("SERIE", "Série"), coluna("SEQUENCIAL_PEDIDO", "Pedido"),
+         colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false)});
     Grid_Devolucao->setCheckField(QStringLiteral("SELECIONADO"));
     Grid_Devolucao->setContextMenu(PopupMenuGrid);
     connect(Grid_Devolucao, &platform::ResultGrid::checkChanged, this,
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(2); }); });
-    linha->addWidget(Grid_Devolucao, 1);
-    Spb_DetalhesDevolucaoBloqueio = botaoBarra(QStringLiteral("Spb_DetalhesDevolucaoBloqueio"), QStringLiteral("Detalhes do Bloqueio"),
-                                               QStyle::SP_FileDialogDetailedView, TbS_Devolucoes);
-    Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
-    linha->addWidget(Spb_DetalhesDevolucaoBloqueio, 0, Qt::AlignTop);
-    aba->addLayout(linha, 1);
-
-    auto* barra = new QHBoxLayout;
-    SpeedButton7 = botaoBarra(QStringLiteral("SpeedButton7"), QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton, TbS_Devolucoes);
-    SpeedButton8 = botaoBarra(QStringLiteral("SpeedButton8"), QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogDiscardButton, TbS_Devolucoes);
-    SpeedButton9 = botaoBarra(QStringLiteral("SpeedButton9"), QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload, TbS_Devolucoes);
-    SpeedButton10 = botaoBarra(QStringLiteral("SpeedButton10"), QStringLiteral("Exportar para Excel"), QStyle::SP_DialogSaveButton, TbS_Devolucoes);
-    Lbl_QtdeDevolucaoSelecionado = valorTotal(QStringLiteral("Lbl_QtdeDevolucaoSelecionado"), platform::formatNumber(0, QStringLiteral("###,###,##0.00")), TbS_Devolucoes);
-    Lbl_PesoDevolucaoSelecionado = valorTotal(QStringLiteral("Lbl_PesoDevolucaoSelecionado"), platform::formatNumber(0, QStringLiteral("###,###,##0.000")), TbS_Devolucoes);
-    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10})
-        barra->addWidget(w);
-    barra->addStretch(1);
-    barra->addWidget(new QLabel(QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_Devolucoes));
-    barra->addWidget(Lbl_QtdeDevolucaoSelecionado);
-    barra->addWidget(new QLabel(QStringLiteral("Peso Selecionado"), TbS_Devolucoes));
-    barra->addWidget(Lbl_PesoDevolucaoSelecionado);
-    aba->addLayout(barra);
+    std::tie(SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10, Lbl_QtdeDevolucaoSelecionado, Lbl_PesoDevolucaoSelecionado) =
+        barraSelecao(aba, {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10", "Lbl_QtdeDevolucaoSelecionado",
+                           "Lbl_PesoDevolucaoSelecionado"},
+                     QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_Devolucoes);
     connect(SpeedButton7, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton7Click));
     connect(SpeedButton8, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton8Click));
     connect(SpeedButton9, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton9Click));

@@ -30,10 +30,11 @@ QStringList CondicaoDocumento()
     };
 }
 
-QStringList ConsultaDocumentosSQL()
+// The inner query's opening and the block record's columns, with its sector's and motive's, that both
+// tabs list.
+QStringList ColunasDoBloqueio()
 {
-    QStringList sql{
-        QStringLiteral("SELECT DISTINCT TMP.*"),
+    return {
         QStringLiteral("  FROM (SELECT CAST(0 AS INTEGER) SELECIONADO,"),
         QStringLiteral("               B.ID_BLOQUEIO_LOTE_ENTRADA,"),
         QStringLiteral("               B.CODIGO_EMPRESA,"),
@@ -51,14 +52,32 @@ QStringList ConsultaDocumentosSQL()
         QStringLiteral("               B.PARECER_DESBLOQUEIO,"),
         QStringLiteral("               B.USUARIO_DESBLOQUEIO,"),
         QStringLiteral("               B.DATA_DESBLOQUEIO,"),
+    };
+}
+
+// The sector and motive of block record B.
+QStringList JuncoesMotivoSetor()
+{
+    return {
+        QStringLiteral("          JOIN KELDA_PCP.MOTIVO_BLOQUEIO MOTIVO ON B.ID_MOTIVO_BLOQUEIO = MOTIVO.ID_MOTIVO_BLOQUEIO"),
+        QStringLiteral("          JOIN KELDA_PCP.SETOR_INDUSTRIA SETOR ON B.ID_SETOR_INDUSTRIA = SETOR.ID_SETOR_INDUSTRIA"),
+    };
+}
+
+QStringList ConsultaDocumentosSQL()
+{
+    QStringList sql{QStringLiteral("SELECT DISTINCT TMP.*")};
+    sql << ColunasDoBloqueio();
+    sql << QStringList{
         // Every history row of a block carries the block's totals; the outer DISTINCT keeps one row.
         QStringLiteral("               SUM(LE.PESO) OVER (PARTITION BY B.ID_BLOQUEIO_LOTE_ENTRADA) PESO_ETIQUETAS,"),
         QStringLiteral("               COUNT(HBLE.ID_HIST_BLOQUEIO_LOTE_ENTRADA) OVER (PARTITION BY B.ID_BLOQUEIO_LOTE_ENTRADA) QTDE_ETIQUETAS"),
         QStringLiteral("          FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B"),
         QStringLiteral("          JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA HBLE ON HBLE.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA"),
         QStringLiteral("          JOIN KELDA_PCP.LOTE_ENTRADA LE ON HBLE.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA"),
-        QStringLiteral("          JOIN KELDA_PCP.MOTIVO_BLOQUEIO MOTIVO ON B.ID_MOTIVO_BLOQUEIO = MOTIVO.ID_MOTIVO_BLOQUEIO"),
-        QStringLiteral("          JOIN KELDA_PCP.SETOR_INDUSTRIA SETOR ON B.ID_SETOR_INDUSTRIA = SETOR.ID_SETOR_INDUSTRIA"),
+    };
+    sql << JuncoesMotivoSetor();
+    sql << QStringList{
         QStringLiteral("         WHERE (COALESCE(CAST(:CODIGO_MOTIVO_BLOQUEIO AS NUMERIC), 0) = 0"),
         QStringLiteral("                OR MOTIVO.CODIGO_MOTIVO_BLOQUEIO = CAST(:CODIGO_MOTIVO_BLOQUEIO AS NUMERIC))"),
         QStringLiteral("           AND (COALESCE(CAST(:CODIGO_SETOR AS NUMERIC), 0) = 0"),
@@ -120,23 +139,9 @@ QStringList ConsultaDevolucoesSQL()
         QStringLiteral("       TMP.SEQUENCIAL_NOTA_SAIDA,"),
         QStringLiteral("       TMP.ID_ARMAZEM_EXPORTACAO,"),
         QStringLiteral("       TMP.ID_REMESSA_ARMAZENAGEM"),
-        QStringLiteral("  FROM (SELECT CAST(0 AS INTEGER) SELECIONADO,"),
-        QStringLiteral("               B.ID_BLOQUEIO_LOTE_ENTRADA,"),
-        QStringLiteral("               B.CODIGO_EMPRESA,"),
-        QStringLiteral("               B.ID_SETOR_INDUSTRIA,"),
-        QStringLiteral("               SETOR.CODIGO_SETOR,"),
-        QStringLiteral("               SETOR.DESCRICAO DESCRICAO_SETOR,"),
-        QStringLiteral("               B.ID_MOTIVO_BLOQUEIO,"),
-        QStringLiteral("               MOTIVO.CODIGO_MOTIVO_BLOQUEIO,"),
-        QStringLiteral("               MOTIVO.DESCRICAO DESCRICAO_MOTIVO,"),
-        QStringLiteral("               B.ID_BOLETIM_OCORRENCIA_DEV,"),
-        QStringLiteral("               B.NUMERO_DOCUMENTO,"),
-        QStringLiteral("               B.OBSERVACAO,"),
-        QStringLiteral("               B.USUARIO_BLOQUEIO,"),
-        QStringLiteral("               B.DATA_BLOQUEIO,"),
-        QStringLiteral("               B.PARECER_DESBLOQUEIO,"),
-        QStringLiteral("               B.USUARIO_DESBLOQUEIO,"),
-        QStringLiteral("               B.DATA_DESBLOQUEIO,"),
+    };
+    sql << ColunasDoBloqueio();
+    sql << QStringList{
         QStringLiteral("               CASE WHEN B.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END SITUACAO,"),
         QStringLiteral("               (SELECT COUNT(DISTINCT H.ID_LOTE_ENTRADA)"),
         QStringLiteral("                  FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"),
@@ -169,8 +174,9 @@ QStringList ConsultaDevolucoesSQL()
         QStringLiteral("               C.RAZAO_SOCIAL RAZAO_CLIENTE,"),
         QStringLiteral("               C.NOME_FANTAZIA NOME_FANTASIA_CLIENTE"),
         QStringLiteral("          FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B"),
-        QStringLiteral("          JOIN KELDA_PCP.MOTIVO_BLOQUEIO MOTIVO ON B.ID_MOTIVO_BLOQUEIO = MOTIVO.ID_MOTIVO_BLOQUEIO"),
-        QStringLiteral("          JOIN KELDA_PCP.SETOR_INDUSTRIA SETOR ON B.ID_SETOR_INDUSTRIA = SETOR.ID_SETOR_INDUSTRIA"),
+    };
+    sql << JuncoesMotivoSetor();
+    sql << QStringList{
         QStringLiteral("          JOIN KELDA_VEN.BOLETIM_OCORRENCIA_DEV BO_DEV ON B.ID_BOLETIM_OCORRENCIA_DEV = BO_DEV.ID_BOLETIM_OCORRENCIA_DEV"),
         QStringLiteral("          JOIN KELDA_FIN.CLIENTE C ON BO_DEV.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
         QStringLiteral("          LEFT JOIN KELDA_MAT.NOTA_ENTRADA NT ON BO_DEV.SEQUENCIAL_NOTA_ENTRADA = NT.SEQUENCIAL_NOTA_ENTRADA"),

@@ -1,3 +1,4 @@
+#include "CellCache.h"
 #include "Exception.h"
 #include "Session.h"
 
@@ -60,84 +61,6 @@ QDateTime parseTimestamp(const char* s)
         t = QTime::fromString(QString::fromLatin1(b.mid(11, 8)), QStringLiteral("HH:mm:ss"));
     return QDateTime(d, t);
 }
-
-// Values repeated down a result are built once: the local date and time of a timestamp is worked out once
-// per distinct value (each one costs a time-zone lookup in the C library), and a column's repeated texts
-// share one string. Lives with one result, whose cells it points into.
-class CellCache
-{
-public:
-    explicit CellCache(int columns) : m_texts(size_t(columns)) {}
-
-    QDateTime timestamp(const char* s, int len)
-    {
-        // The usual shapes read here; anything else the general way.
-        auto digits = [&](int from, int count, int& value) {
-            value = 0;
-            for (int k = from; k < from + count; ++k) {
-                if (s[k] < '0' || s[k] > '9')
-                    return false;
-                value = value * 10 + (s[k] - '0');
-            }
-            return true;
-        };
-        int y, mo, d, h = 0, mi = 0, se = 0;
-        if ((len != 10 && len < 19) || s[4] != '-' || s[7] != '-' || !digits(0, 4, y) || !digits(5, 2, mo) ||
-            !digits(8, 2, d))
-            return parseTimestamp(s);
-        if (len >= 19 &&
-            (s[13] != ':' || s[16] != ':' || !digits(11, 2, h) || !digits(14, 2, mi) || !digits(17, 2, se)))
-            return parseTimestamp(s);
-        const qint64 key = ((((qint64(y) * 100 + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + se;
-        const auto it = m_dates.constFind(key);
-        if (it != m_dates.cend())
-            return *it;
-        const QDate date(y, mo, d);
-        const QTime time(h, mi, se);
-        const QDateTime value = date.isValid() && time.isValid() ? QDateTime(date, time) : parseTimestamp(s);
-        if (m_dates.size() >= kMostDates)
-            m_dates.clear();
-        m_dates.insert(key, value);
-        return value;
-    }
-
-    // The text of a cell, shared with the column's earlier cells of the same bytes.
-    QVariant text(int column, const char* s, int len)
-    {
-        Texts& t = m_texts[size_t(column)];
-        if (t.off)
-            return QString::fromUtf8(s, len);
-        // The cells stay in the result as long as this cache, so its keys need no copy.
-        const QByteArray key = QByteArray::fromRawData(s, len);
-        const auto it = t.seen.constFind(key);
-        if (it != t.seen.cend()) {
-            ++t.hits;
-            return *it;
-        }
-        const QVariant value = QString::fromUtf8(s, len);
-        // A column whose values seldom repeat (label numbers) is not worth the lookups.
-        if (t.seen.size() >= kTrial && t.hits < t.seen.size()) {
-            t.off = true;
-            t.seen.clear();
-        } else if (t.seen.size() < kMostTexts) {
-            t.seen.insert(key, value);
-        }
-        return value;
-    }
-
-private:
-    static constexpr qsizetype kMostDates = 65536;
-    static constexpr qsizetype kTrial = 1024;
-    static constexpr qsizetype kMostTexts = 16384;
-    struct Texts
-    {
-        QHash<QByteArray, QVariant> seen;
-        qsizetype hits = 0;
-        bool off = false;
-    };
-    QHash<qint64, QDateTime> m_dates;
-    std::vector<Texts> m_texts;
-};
 
 class PostgresSession final : public Session
 {
@@ -236,9 +159,15 @@ public:
                 case FieldType::Float:
                     rs.cells.emplace_back(strtod(s, nullptr));
                     break;
-                case FieldType::DateTime:
-                    rs.cells.emplace_back(cache.timestamp(s, PQgetlength(g.r, r, c)));
+                case FieldType::DateTime: {
+                    // Seconds' fractions and a zone, when a column has them, are not read.
+                    const int len = PQgetlength(g.r, r, c);
+                    QDateTime dt;
+                    if (!cache.date(s, len > 19 ? 19 : len, dt))
+                        dt = parseTimestamp(s);
+                    rs.cells.emplace_back(dt);
                     break;
+                }
                 default:
                     rs.cells.emplace_back(cache.text(c, s, PQgetlength(g.r, r, c)));
                 }

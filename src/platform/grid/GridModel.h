@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// Whether values of this type show and add up as numbers.
+bool isNumberType(int typeId);
+
 class Query;
 
 // The rows of a result grid: a query's rows after the grid's filter, sort order and grouping.

@@ -28,21 +28,6 @@ QString localized(const char* id, const char* builtIn)
     return GridLocalizer::instance().text(QString::fromLatin1(id), QString::fromUtf8(builtIn));
 }
 
-bool isNumberType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isIntegerType(int typeId)
 {
     return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::LongLong ||

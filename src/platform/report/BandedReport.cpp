@@ -345,27 +345,27 @@ void BandedReport::drawElement(QPainter& painter, const ReportElement& e, double
     painter.drawText(QPointF(left, y + metrics.ascent()), shown);
 }
 
+QString BandedReport::elementText(const ReportElement& e, int row, int pageNumber) const
+{
+    switch (e.kind) {
+    case ReportElement::Kind::Label:
+        return e.text;
+    case ReportElement::Kind::Field: // outside the detail band (row -1) there is no row to read
+        return row >= 0 ? fieldText(e, row) : QString();
+    case ReportElement::Kind::PrintDate:
+        return m_printDate.toString(m_dateFormat);
+    case ReportElement::Kind::PageNumber:
+        return QString::number(pageNumber);
+    case ReportElement::Kind::Line:
+        break;
+    }
+    return {};
+}
+
 void BandedReport::drawBand(QPainter& painter, const ReportBand& band, double top, int pageNumber) const
 {
-    for (const auto& e : band.elements()) {
-        QString text;
-        switch (e->kind) {
-        case ReportElement::Kind::Label:
-            text = e->text;
-            break;
-        case ReportElement::Kind::Field: // outside the detail band there is no row to read
-            break;
-        case ReportElement::Kind::PrintDate:
-            text = m_printDate.toString(m_dateFormat);
-            break;
-        case ReportElement::Kind::PageNumber:
-            text = QString::number(pageNumber);
-            break;
-        case ReportElement::Kind::Line:
-            break;
-        }
-        drawElement(painter, *e, top, text);
-    }
+    for (const auto& e : band.elements())
+        drawElement(painter, *e, top, elementText(*e, -1, pageNumber));
 }
 
 void BandedReport::drawPiece(QPainter& painter, const Piece& piece, int pageNumber) const
@@ -377,24 +377,7 @@ void BandedReport::drawPiece(QPainter& painter, const Piece& piece, int pageNumb
     for (const auto& e : m_detail.elements()) {
         if (e->kind == ReportElement::Kind::Field && e->wordWrap) continue;
         if (!inPiece(e->top)) continue;
-        QString text;
-        switch (e->kind) {
-        case ReportElement::Kind::Label:
-            text = e->text;
-            break;
-        case ReportElement::Kind::Field:
-            text = fieldText(*e, piece.row);
-            break;
-        case ReportElement::Kind::PrintDate:
-            text = m_printDate.toString(m_dateFormat);
-            break;
-        case ReportElement::Kind::PageNumber:
-            text = QString::number(pageNumber);
-            break;
-        case ReportElement::Kind::Line:
-            break;
-        }
-        drawElement(painter, *e, bandTop, text);
+        drawElement(painter, *e, bandTop, elementText(*e, piece.row, pageNumber));
     }
 
     for (const WrappedText& t : layout.texts) {

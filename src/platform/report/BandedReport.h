@@ -146,6 +146,8 @@ private:
     QVariant rowValue(int row, const QString& field) const;
     RowLayout layoutRow(int row, const QPaintDevice& device) const;
     QString fieldText(const ReportElement& e, int row) const;
+    // What an element prints: a field reads `row` (none when -1).
+    QString elementText(const ReportElement& e, int row, int pageNumber) const;
     void drawBand(QPainter& painter, const ReportBand& band, double top, int pageNumber) const;
     void drawPiece(QPainter& painter, const Piece& piece, int pageNumber) const;
     void drawElement(QPainter& painter, const ReportElement& e, double bandTop, const QString& text) const;

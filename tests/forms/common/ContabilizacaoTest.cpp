@@ -1,5 +1,6 @@
 // The accounting inconsistency screen and its report, on both backends; the report is read back
 // from its PDF with poppler's pdfinfo and pdftotext.
+#include "../../support/PdfText.h"
 #include "../../support/ScriptedDialogs.h"
 #include "../../support/TestPlant.h"
 
@@ -21,51 +22,6 @@
 #include <memory>
 
 namespace {
-
-constexpr double kMmPerPoint = 25.4 / 72.0;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pdfPages(const QString& pdf)
-{
-    QStringList pages =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
-struct Word
-{
-    QString text;
-    double left, top, right, bottom; // mm from the paper's top-left corner
-};
-
-QList<Word> pdfWords(const QString& pdf, int page)
-{
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    QList<Word> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.push_back({m.captured(5), m.captured(1).toDouble() * kMmPerPoint,
-                         m.captured(2).toDouble() * kMmPerPoint, m.captured(3).toDouble() * kMmPerPoint,
-                         m.captured(4).toDouble() * kMmPerPoint});
-    }
-    return words;
-}
 
 // Words "<prefix>001 <prefix>002 ..." until the text is at least `length` characters long.
 QString words(const QString& prefix, int length)
@@ -216,7 +172,7 @@ TEST_P(ContabilizacaoTest, LongReportRunsOverA4PagesWithTheLayoutInPlace)
 
     const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
     tela.ExportaPdf(pdf);
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = runProgram(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
     const QStringList pages = pdfPages(pdf);
     ASSERT_GT(pages.size(), 1);

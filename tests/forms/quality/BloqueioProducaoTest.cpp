@@ -1,11 +1,8 @@
 // The quality-control screen driven as an operator drives it, on small plants built for each case.
-#include "../../support/LabelFixture.h"
-#include "../../support/ScriptedDialogs.h"
-#include "../../support/TestPlant.h"
 
-#include <C_PesquisaGlobal5.h>
+#include "TelaQualidadeTest.h"
+
 #include <SilentAbort.h>
-#include <U_BloqueioProducao.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -62,38 +59,13 @@ QDateTime dia(int y, int m, int d, int h = 0, int min = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min));
 }
 
-class BloqueioProducaoTest : public DataBaseTest
+class BloqueioProducaoTest : public TelaQualidadeTest
 {
 protected:
-    void SetUp() override
-    {
-        DataBaseTest::SetUp();
-        if (IsSkipped())
-            return;
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        session->execute(QStringLiteral("SELECT set_empresa(1) FROM DUAL"), {});
-        dialogs = std::make_unique<ScriptedDialogs>();
-        fx = std::make_unique<LabelFixture>(*plant);
-        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
-    }
-    void TearDown() override
-    {
-        t.reset();
-        delete F_PesquisaGlobal5;
-        F_PesquisaGlobal5 = nullptr;
-        fx.reset();
-        dialogs.reset();
-        QLocale::setDefault(QLocale::c());
-        DataBaseTest::TearDown();
-    }
-
     // Shows the screen (its show step runs then) with company 1 and stock location 10 filled in.
     TF_BloqueioProducao& abre(bool comFiltroPadrao = true)
     {
-        t = std::make_unique<TF_BloqueioProducao>();
-        t->show();
-        t->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        mostraTela();
         if (comFiltroPadrao) {
             t->edtEmpresa->setValue(1);
             t->edtAlmoxarifado->setValue(10);
@@ -178,9 +150,6 @@ protected:
 
     qint64 contaEtiquetas() { return plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong(); }
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<LabelFixture> fx;
-    std::unique_ptr<TF_BloqueioProducao> t;
 };
 
 using E = LabelFixture::Etiqueta;

@@ -1,13 +1,10 @@
 // Blocking and unblocking driven through the quality-control screen and the block dialog as the
 // operator drives them, then reading every table the write touched: block records, block history,
 // the labels' flags and the session's key lists.
-#include "../../support/LabelFixture.h"
-#include "../../support/ScriptedDialogs.h"
-#include "../../support/TestPlant.h"
 
-#include <C_PesquisaGlobal5.h>
+#include "TelaQualidadeTest.h"
+
 #include <Exception.h>
-#include <U_BloqueioProducao.h>
 #include <U_BloqueioProducaoDetalhe.h>
 
 #include <QAbstractItemView>
@@ -92,19 +89,14 @@ struct Janela
     bool documentoHabilitado = true;
 };
 
-class BloqueioTest : public DataBaseTest
+class BloqueioTest : public TelaQualidadeTest
 {
 protected:
     void SetUp() override
     {
-        DataBaseTest::SetUp();
+        TelaQualidadeTest::SetUp();
         if (IsSkipped())
             return;
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        session->execute(QStringLiteral("SELECT set_empresa(1) FROM DUAL"), {});
-        dialogs = std::make_unique<ScriptedDialogs>();
-        fx = std::make_unique<LabelFixture>(*plant);
-        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
         setor = fx->setor(1, QStringLiteral("QUALIDADE"));
         fx->setor(2, QStringLiteral("SETOR DESATIVADO"), 0);
         motivoB = fx->motivo(1, QStringLiteral("SUSPEITA DE CONTAMINACAO"), QStringLiteral("B"));
@@ -112,25 +104,12 @@ protected:
         fx->motivo(3, QStringLiteral("MOTIVO DESATIVADO"), QStringLiteral("B"), 0);
         usuario = session->execute(QStringLiteral("SELECT usuario() FROM DUAL"), {}).at(0, 0).toString();
     }
-    void TearDown() override
-    {
-        t.reset();
-        delete F_PesquisaGlobal5;
-        F_PesquisaGlobal5 = nullptr;
-        fx.reset();
-        dialogs.reset();
-        QLocale::setDefault(QLocale::c());
-        DataBaseTest::TearDown();
-    }
 
     // The screen on the labels tab with company 1 and stock location 10; `situacao` 0 lists unblocked
     // labels, 1 blocked ones, 2 all.
     TF_BloqueioProducao& abre(int situacao = 0)
     {
-        t = std::make_unique<TF_BloqueioProducao>();
-        t->show();
-        t->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        mostraTela();
         t->edtEmpresa->setValue(1);
         t->edtAlmoxarifado->setValue(10);
         t->RdG_Situacao->setItemIndex(situacao);
@@ -332,9 +311,6 @@ protected:
         return fx->bloqueia(lotes, {.data = data, .documento = documento, .setor = setor, .motivo = motivoB});
     }
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<LabelFixture> fx;
-    std::unique_ptr<TF_BloqueioProducao> t;
     qint64 setor = 0, motivoB = 0, motivoD = 0;
     QString usuario;
     int aberturas = 0;

@@ -1,12 +1,9 @@
 // The blocked-documents and returns tabs of the quality-control screen, driven as the operator drives
 // them, on small plants built for each case.
-#include "../../support/LabelFixture.h"
-#include "../../support/ScriptedDialogs.h"
-#include "../../support/TestPlant.h"
 
-#include <C_PesquisaGlobal5.h>
+#include "TelaQualidadeTest.h"
+
 #include <Formatting.h>
-#include <U_BloqueioProducao.h>
 #include <U_Rotinas.h>
 
 #include <QAbstractItemView>
@@ -57,43 +54,25 @@ QDateTime dia(int y, int m, int d, int h = 0, int min = 0, int s = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min, s));
 }
 
-class DocumentosTest : public DataBaseTest
+class DocumentosTest : public TelaQualidadeTest
 {
 protected:
     void SetUp() override
     {
-        DataBaseTest::SetUp();
+        TelaQualidadeTest::SetUp();
         if (IsSkipped())
             return;
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        session->execute(QStringLiteral("SELECT set_empresa(1) FROM DUAL"), {});
-        dialogs = std::make_unique<ScriptedDialogs>();
-        fx = std::make_unique<LabelFixture>(*plant);
-        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
         // Blocking by return is on unless a test turns it off: return blocks then stay off the documents tab.
         fx->ativaBloqueioDevolucao(1, 1);
         setor = fx->setor(11, QStringLiteral("EXPEDICAO"));
         motivo = fx->motivo(21, QStringLiteral("TEMPERATURA"));
-    }
-    void TearDown() override
-    {
-        t.reset();
-        delete F_PesquisaGlobal5;
-        F_PesquisaGlobal5 = nullptr;
-        fx.reset();
-        dialogs.reset();
-        QLocale::setDefault(QLocale::c());
-        DataBaseTest::TearDown();
     }
 
     // Shows the screen on the given tab, with company 1 when asked. The returns tab needs the plant's
     // switch for blocking by return, set before the screen reads it.
     TF_BloqueioProducao& abre(QWidget* TF_BloqueioProducao::*aba, bool comEmpresa = true)
     {
-        t = std::make_unique<TF_BloqueioProducao>();
-        t->show();
-        t->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        mostraTela();
         t->PgC_ControleQualidade->setCurrentWidget(t.get()->*aba);
         if (comEmpresa)
             t->edtEmpresa->setValue(1);
@@ -209,9 +188,6 @@ protected:
 
     qint64 linhas(const char* tabela) { return plant->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toLongLong(); }
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<LabelFixture> fx;
-    std::unique_ptr<TF_BloqueioProducao> t;
     qint64 setor = 0;
     qint64 motivo = 0;
     QList<qint64> lotesDoBloco;

@@ -1,4 +1,6 @@
 // The banded report, read back from the PDF it writes with poppler's pdfinfo and pdftotext.
+#include "../../support/PdfText.h"
+
 #include <BandedReport.h>
 
 #include <QDate>
@@ -13,60 +15,6 @@ using platform::ReportAlignment;
 using platform::ReportFont;
 
 namespace {
-
-constexpr double kMmPerPoint = 25.4 / 72.0;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPageCount(const QString& pdf)
-{
-    const auto m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text of each page, laid out as printed.
-QStringList pdfPages(const QString& pdf)
-{
-    QStringList pages =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
-// A word of a page and its box, in millimetres from the paper's top-left corner.
-struct Word
-{
-    QString text;
-    double left, top, right, bottom;
-};
-
-QList<Word> pdfWords(const QString& pdf, int page)
-{
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    QList<Word> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.push_back({m.captured(5), m.captured(1).toDouble() * kMmPerPoint,
-                         m.captured(2).toDouble() * kMmPerPoint, m.captured(3).toDouble() * kMmPerPoint,
-                         m.captured(4).toDouble() * kMmPerPoint});
-    }
-    return words;
-}
 
 const Word* find(const QList<Word>& words, const QString& text)
 {
