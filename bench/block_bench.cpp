@@ -10,17 +10,17 @@
 // Each figure is the median of the rounds, in milliseconds, next to the same statements sent straight to
 // the session (no dataset, no dialog) in the same run, and their ratio. Every round leaves the labels as
 // it found them (unblocked); the history grows by 2N rows per round.
-#include "BenchDialogs.h"
-#include <LocalTimeZone.h>
-#include <Database.h>
-#include <Dialogs.h>
-#include <Exception.h>
-#include <PlantRoutines.h>
-#include <Session.h>
-#include <SilentAbort.h>
-#include <SqlText.h>
-#include <U_BloqueioProducaoDetalhe.h>
-#include <U_Rotinas.h>
+#include <bench/BenchDialogs.h>
+#include <platform/db/LocalTimeZone.h>
+#include <platform/db/Database.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/core/Exception.h>
+#include <plantdb/lib/PlantRoutines.h>
+#include <platform/db/Session.h>
+#include <platform/core/SilentAbort.h>
+#include <platform/db/SqlText.h>
+#include <forms/quality/U_BloqueioProducaoDetalhe.h>
+#include <data/U_Rotinas.h>
 
 #include <QApplication>
 #include <QCommandLineParser>

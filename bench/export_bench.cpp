@@ -3,8 +3,8 @@
 // as a sheet holds) with writeXls.
 //
 //   qc_bench_export [rows] [rounds]
-#include <LocalTimeZone.h>
-#include <Spreadsheet.h>
+#include <platform/db/LocalTimeZone.h>
+#include <platform/sheet/Spreadsheet.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>

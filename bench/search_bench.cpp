@@ -26,17 +26,17 @@
 // (qc_bench_sqlite_routines) and binds the values with ".parameter", on PostgreSQL the values are written
 // into the text as literals, psql's timing stops before printing, and each psql connection runs the statement
 // once untimed first (the screen's connection has searched before).
-#include "BenchDialogs.h"
-#include <LocalTimeZone.h>
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <ModuloQualidade.h>
-#include <PlantRoutines.h>
-#include <Query.h>
-#include <ResultGrid.h>
-#include <Session.h>
-#include <SqlText.h>
-#include <U_BloqueioProducao.h>
+#include <bench/BenchDialogs.h>
+#include <platform/db/LocalTimeZone.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <module/ModuloQualidade.h>
+#include <plantdb/lib/PlantRoutines.h>
+#include <platform/db/Query.h>
+#include <platform/grid/ResultGrid.h>
+#include <platform/db/Session.h>
+#include <platform/db/SqlText.h>
+#include <forms/quality/U_BloqueioProducao.h>
 
 #include <QAbstractItemView>
 #include <QAction>

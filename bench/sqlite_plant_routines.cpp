@@ -4,7 +4,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
-#include "../plantdb/lib/SqliteRoutines.cpp"
+#include <plantdb/lib/SqliteRoutines.cpp>
 
 namespace {
 

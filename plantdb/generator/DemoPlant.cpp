@@ -5,11 +5,11 @@
 // Labels are made one by one in production order and written in chunks; the rows a label needs
 // (pallet, customer order, reception, return report, block record) are made as the label needs
 // them and written in the same chunk ahead of it, so the foreign keys hold at every statement.
-#include "DemoPlant.h"
+#include <plantdb/generator/DemoPlant.h>
 
-#include "Plant.h"
+#include <plantdb/lib/Plant.h>
 
-#include <Exception.h>
+#include <platform/core/Exception.h>
 
 #include <QString>
 #include <QStringList>

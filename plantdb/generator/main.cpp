@@ -1,11 +1,11 @@
 // qc-plant: creates a plant database (SQLite folder or PostgreSQL database) filled with demo data.
 //
 //   qc-plant create (--sqlite DIR | --postgres CONNINFO) [--labels N] [--seed S]
-#include "DemoPlant.h"
+#include <plantdb/generator/DemoPlant.h>
 
-#include <Exception.h>
-#include <InstallationSettings.h>
-#include <Plant.h>
+#include <platform/core/Exception.h>
+#include <platform/db/InstallationSettings.h>
+#include <plantdb/lib/Plant.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

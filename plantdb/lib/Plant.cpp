@@ -1,8 +1,8 @@
-#include "Plant.h"
+#include <plantdb/lib/Plant.h>
 
-#include "PlantRoutines.h"
+#include <plantdb/lib/PlantRoutines.h>
 
-#include <Exception.h>
+#include <platform/core/Exception.h>
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The plant's routines for SQLite plants, registered on every connection under the same names
 // the PostgreSQL plant defines in session.sql. Both must give the same results.
-#include "PlantRoutines.h"
+#include <plantdb/lib/PlantRoutines.h>
 
-#include <Session.h>
+#include <platform/db/Session.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>

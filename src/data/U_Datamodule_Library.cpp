@@ -1,9 +1,9 @@
-#include "U_Datamodule_Library.h"
+#include <data/U_Datamodule_Library.h>
 
-#include <Exception.h>
-#include <InstallationSettings.h>
-#include <PlantRoutines.h>
-#include <Query.h>
+#include <platform/core/Exception.h>
+#include <platform/db/InstallationSettings.h>
+#include <plantdb/lib/PlantRoutines.h>
+#include <platform/db/Query.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <Database.h>
-#include <GridLocalizer.h>
-#include <LanguageDispatcher.h>
+#include <platform/db/Database.h>
+#include <platform/i18n/GridLocalizer.h>
+#include <platform/i18n/LanguageDispatcher.h>
 
 #include <QObject>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "U_ExportaGrid.h"
+#include <data/U_ExportaGrid.h>
 
-#include <Dialogs.h>
-#include <Exception.h>
-#include <Spreadsheet.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/core/Exception.h>
+#include <platform/sheet/Spreadsheet.h>
 
 #include <QFileInfo>
 

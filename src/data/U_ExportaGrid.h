@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ResultGrid.h>
+#include <platform/grid/ResultGrid.h>
 
 #include <QString>
 #include <functional>

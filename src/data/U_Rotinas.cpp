@@ -1,7 +1,7 @@
-#include "U_Rotinas.h"
+#include <data/U_Rotinas.h>
 
-#include <Exception.h>
-#include <Query.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
 
 using platform::Query;
 

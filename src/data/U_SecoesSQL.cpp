@@ -1,6 +1,6 @@
-#include "U_SecoesSQL.h"
+#include <data/U_SecoesSQL.h>
 
-#include <Query.h>
+#include <platform/db/Query.h>
 
 QString SubstituiTexto(const QString& source, const QString& search, const QString& replacement)
 {

@@ -1,11 +1,11 @@
 // The stand-in host program: opens the plant database, leaves the module its hand-over rows, loads
 // the module from disk and opens the quality-control screen through the module's exports.
-#include <Database.h>
-#include <Exception.h>
-#include <InstallationSettings.h>
-#include <LocalTimeZone.h>
-#include <PlantRoutines.h>
-#include <Query.h>
+#include <platform/db/Database.h>
+#include <platform/core/Exception.h>
+#include <platform/db/InstallationSettings.h>
+#include <platform/db/LocalTimeZone.h>
+#include <plantdb/lib/PlantRoutines.h>
+#include <platform/db/Query.h>
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,17 +1,17 @@
-#include "ModuloQualidade.h"
+#include <module/ModuloQualidade.h>
 
-#include <C_PesquisaGlobal5.h>
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <U_BloqueioProducao.h>
-#include <U_Datamodule_Library.h>
-#include <U_Erro.h>
-#include <U_Rotinas.h>
+#include <forms/common/C_PesquisaGlobal5.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <forms/quality/U_BloqueioProducao.h>
+#include <data/U_Datamodule_Library.h>
+#include <forms/common/U_Erro.h>
+#include <data/U_Rotinas.h>
 
 #include <QApplication>
 #include <QTimer>
 
-#include <Exception.h>
+#include <platform/core/Exception.h>
 
 namespace {
 TModuloQualidade* moduloAtual = nullptr;

@@ -1,11 +1,11 @@
 // Grid export: the save dialog, the overwrite question, the choice of format by extension, the closing
 // message.
-#include "../support/TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Exception.h>
-#include <Query.h>
-#include <ScriptedDialogs.h>
-#include <U_ExportaGrid.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
+#include <tests/support/ScriptedDialogs.h>
+#include <data/U_ExportaGrid.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "../support/TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Exception.h>
-#include <Query.h>
-#include <U_Rotinas.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
+#include <data/U_Rotinas.h>
 
 using RotinasTest = DataBaseTest;
 

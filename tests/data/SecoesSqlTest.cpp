@@ -1,5 +1,5 @@
-#include <Query.h>
-#include <U_SecoesSQL.h>
+#include <platform/db/Query.h>
+#include <data/U_SecoesSQL.h>
 
 #include <gtest/gtest.h>
 

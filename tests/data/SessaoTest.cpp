@@ -1,8 +1,8 @@
-#include "../support/TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Exception.h>
-#include <Query.h>
-#include <U_Datamodule_Library.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
+#include <data/U_Datamodule_Library.h>
 
 #include <QFile>
 #include <QTemporaryDir>

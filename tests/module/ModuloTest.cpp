@@ -1,11 +1,11 @@
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestPlant.h"
+#include <tests/support/ScriptedDialogs.h>
+#include <tests/support/TestPlant.h>
 
-#include <ModuloQualidade.h>
-#include <U_BloqueioProducao.h>
-#include <U_Datamodule_Library.h>
-#include <U_Erro.h>
-#include <C_PesquisaGlobal5.h>
+#include <module/ModuloQualidade.h>
+#include <forms/quality/U_BloqueioProducao.h>
+#include <data/U_Datamodule_Library.h>
+#include <forms/common/U_Erro.h>
+#include <forms/common/C_PesquisaGlobal5.h>
 
 #include <QApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 // The plant database as the module relies on it, on both backends.
-#include "../support/TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Exception.h>
+#include <platform/core/Exception.h>
 
 using PlantDatabaseTest = PlantTest;
 

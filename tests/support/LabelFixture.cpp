@@ -1,4 +1,4 @@
-#include "LabelFixture.h"
+#include <tests/support/LabelFixture.h>
 
 #include <functional>
 

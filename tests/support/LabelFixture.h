@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestPlant.h"
+#include <tests/support/TestPlant.h>
 
 #include <QDateTime>
 #include <QString>

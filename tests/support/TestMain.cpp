@@ -1,5 +1,5 @@
 // One main for every test program: widgets run headless under one QApplication.
-#include <LocalTimeZone.h>
+#include <platform/db/LocalTimeZone.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Plant.h>
-#include <PlantRoutines.h>
+#include <plantdb/lib/Plant.h>
+#include <plantdb/lib/PlantRoutines.h>
 
 #include <QCoreApplication>
 #include <QDir>

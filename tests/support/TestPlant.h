@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Database.h>
-#include <Session.h>
+#include <platform/db/Database.h>
+#include <platform/db/Session.h>
 
 #include <QTemporaryDir>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "C_Form5.h"
+#include <forms/common/C_Form5.h>
 
-#include <EventGuard.h>
+#include <platform/widgets/EventGuard.h>
 
 #include <QAbstractItemView>
 #include <QAction>

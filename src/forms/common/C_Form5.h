@@ -1,6 +1,6 @@
 #pragma once
 
-#include "C_Global_Form5.h"
+#include <forms/common/C_Global_Form5.h>
 
 #include <QPointer>
 

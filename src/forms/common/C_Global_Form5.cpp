@@ -1,4 +1,4 @@
-#include "C_Global_Form5.h"
+#include <forms/common/C_Global_Form5.h>
 
 #include <QFrame>
 #include <QScreen>

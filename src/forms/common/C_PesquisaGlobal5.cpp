@@ -1,10 +1,10 @@
-#include "C_PesquisaGlobal5.h"
+#include <forms/common/C_PesquisaGlobal5.h>
 
-#include <EventGuard.h>
-#include <Exception.h>
-#include <Query.h>
-#include <QueryModel.h>
-#include <SilentAbort.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
+#include <platform/grid/QueryModel.h>
+#include <platform/core/SilentAbort.h>
 
 #include <QAction>
 #include <QApplication>

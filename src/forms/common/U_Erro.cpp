@@ -1,10 +1,10 @@
-#include "U_Erro.h"
+#include <forms/common/U_Erro.h>
 
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
-#include <EventGuard.h>
-#include <Exception.h>
-#include <Query.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
 
 #include <QAction>
 #include <QApplication>

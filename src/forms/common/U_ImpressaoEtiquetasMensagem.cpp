@@ -1,7 +1,7 @@
-#include "U_ImpressaoEtiquetasMensagem.h"
+#include <forms/common/U_ImpressaoEtiquetasMensagem.h>
 
-#include <EventGuard.h>
-#include <InstallationSettings.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/db/InstallationSettings.h>
 
 #include <QAction>
 #include <QFrame>

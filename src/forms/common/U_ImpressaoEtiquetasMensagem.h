@@ -1,6 +1,6 @@
 #pragma once
 
-#include <AlertSound.h>
+#include <platform/widgets/AlertSound.h>
 
 #include <QDialog>
 

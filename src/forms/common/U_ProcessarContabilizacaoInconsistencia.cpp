@@ -1,11 +1,11 @@
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <Exception.h>
-#include <Formatting.h>
-#include <QueryModel.h>
-#include <U_Rotinas.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/Exception.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/grid/QueryModel.h>
+#include <data/U_Rotinas.h>
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "C_Form5.h"
+#include <forms/common/C_Form5.h>
 
-#include <BandedReport.h>
-#include <Query.h>
+#include <platform/report/BandedReport.h>
+#include <platform/db/Query.h>
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "U_BloqueioProducao.h"
+#include <forms/quality/U_BloqueioProducao.h>
 
-#include "U_ConsultaEtiquetasSQL.h"
+#include <forms/quality/U_ConsultaEtiquetasSQL.h>
 
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <Formatting.h>
-#include <SilentAbort.h>
-#include <U_Rotinas.h>
-#include <U_SecoesSQL.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/core/SilentAbort.h>
+#include <data/U_Rotinas.h>
+#include <data/U_SecoesSQL.h>
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <C_Form5.h>
-#include <DateEdit.h>
-#include <LinkLabel.h>
-#include <NumericEdit.h>
-#include <Query.h>
-#include <RadioGroup.h>
-#include <ResultGrid.h>
+#include <forms/common/C_Form5.h>
+#include <platform/widgets/DateEdit.h>
+#include <platform/widgets/LinkLabel.h>
+#include <platform/widgets/NumericEdit.h>
+#include <platform/db/Query.h>
+#include <platform/widgets/RadioGroup.h>
+#include <platform/grid/ResultGrid.h>
 
 #include <QCheckBox>
 #include <QComboBox>

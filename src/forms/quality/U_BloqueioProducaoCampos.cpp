@@ -1,13 +1,13 @@
 // The code fields of the quality-control screen: exit rules, captions and lookup lists.
-#include "U_BloqueioProducao.h"
+#include <forms/quality/U_BloqueioProducao.h>
 
-#include <C_PesquisaGlobal5.h>
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <Exception.h>
-#include <Formatting.h>
-#include <SilentAbort.h>
-#include <U_Rotinas.h>
+#include <forms/common/C_PesquisaGlobal5.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/Exception.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/core/SilentAbort.h>
+#include <data/U_Rotinas.h>
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // The block and unblock commands of the quality-control screen.
-#include "U_BloqueioProducao.h"
-#include "U_BloqueioProducaoDetalhe.h"
+#include <forms/quality/U_BloqueioProducao.h>
+#include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
-#include <Database.h>
-#include <Dialogs.h>
-#include <SilentAbort.h>
-#include <U_Rotinas.h>
+#include <platform/db/Database.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/core/SilentAbort.h>
+#include <data/U_Rotinas.h>
 
 #include <memory>
 

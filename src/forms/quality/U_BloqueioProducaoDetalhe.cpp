@@ -1,13 +1,13 @@
-#include "U_BloqueioProducaoDetalhe.h"
+#include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
-#include "U_BloqueioProducaoSQL.h"
+#include <forms/quality/U_BloqueioProducaoSQL.h>
 
-#include <C_PesquisaGlobal5.h>
-#include <Database.h>
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <Exception.h>
-#include <SilentAbort.h>
+#include <forms/common/C_PesquisaGlobal5.h>
+#include <platform/db/Database.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/Exception.h>
+#include <platform/core/SilentAbort.h>
 
 #include <QFocusEvent>
 #include <QGridLayout>

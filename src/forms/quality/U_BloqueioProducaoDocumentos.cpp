@@ -1,12 +1,12 @@
 // The documents and returns tabs of the quality-control screen: their queries, filters and fields.
-#include "U_BloqueioProducao.h"
+#include <forms/quality/U_BloqueioProducao.h>
 
-#include <C_PesquisaGlobal5.h>
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <SilentAbort.h>
-#include <U_Rotinas.h>
-#include <U_SecoesSQL.h>
+#include <forms/common/C_PesquisaGlobal5.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/SilentAbort.h>
+#include <data/U_Rotinas.h>
+#include <data/U_SecoesSQL.h>
 
 using platform::Dialogs;
 

@@ -1,10 +1,10 @@
 // Selection column, running totals and spreadsheet export of the quality-control screen.
-#include "U_BloqueioProducao.h"
+#include <forms/quality/U_BloqueioProducao.h>
 
-#include <Dialogs.h>
-#include <Formatting.h>
-#include <SilentAbort.h>
-#include <U_ExportaGrid.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/core/SilentAbort.h>
+#include <data/U_ExportaGrid.h>
 
 using platform::Dialogs;
 

@@ -1,4 +1,4 @@
-#include "U_ConsultaEtiquetasSQL.h"
+#include <forms/quality/U_ConsultaEtiquetasSQL.h>
 
 QStringList ConsultaEtiquetasSQL()
 {

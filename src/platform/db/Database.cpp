@@ -1,8 +1,8 @@
-#include "Database.h"
+#include <platform/db/Database.h>
 
-#include "Exception.h"
-#include "InstallationSettings.h"
-#include "Query.h"
+#include <platform/core/Exception.h>
+#include <platform/db/InstallationSettings.h>
+#include <platform/db/Query.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Session.h"
+#include <platform/db/Session.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "InstallationSettings.h"
+#include <platform/db/InstallationSettings.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "Query.h"
+#include <platform/db/Query.h>
 
-#include "Database.h"
-#include "Exception.h"
+#include <platform/db/Database.h>
+#include <platform/core/Exception.h>
 
 namespace platform {
 

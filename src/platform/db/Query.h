@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Session.h"
-#include "SqlText.h"
+#include <platform/db/Session.h>
+#include <platform/db/SqlText.h>
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "CellCache.h"
-#include "Exception.h"
-#include "Session.h"
+#include <platform/db/CellCache.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Session.h>
 
 #include <QDateTime>
 #include <QDir>

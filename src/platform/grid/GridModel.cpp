@@ -1,7 +1,7 @@
-#include "GridModel.h"
+#include <platform/grid/GridModel.h>
 
-#include <Formatting.h>
-#include <Query.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/db/Query.h>
 
 #include <QCollator>
 #include <algorithm>

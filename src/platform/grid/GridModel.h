@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ResultGrid.h"
+#include <platform/db/Query.h>
+#include <platform/grid/GridColumn.h>
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -12,7 +13,6 @@ namespace platform {
 // Whether values of this type show and add up as numbers.
 bool isNumberType(int typeId);
 
-class Query;
 
 // The rows of a result grid: a query's rows after the grid's filter, sort order and grouping.
 //
@@ -23,7 +23,7 @@ class GridModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    using Column = ResultGrid::Column;
+    using Column = GridColumn;
 
     explicit GridModel(QObject* parent = nullptr);
 

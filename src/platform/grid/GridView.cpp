@@ -1,6 +1,6 @@
-#include "GridView.h"
+#include <platform/grid/GridView.h>
 
-#include "GridModel.h"
+#include <platform/grid/GridModel.h>
 
 #include <QApplication>
 #include <QKeyEvent>

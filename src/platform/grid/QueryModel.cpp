@@ -1,7 +1,7 @@
-#include "QueryModel.h"
+#include <platform/grid/QueryModel.h>
 
-#include <Formatting.h>
-#include <Query.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/db/Query.h>
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QPointer>
 
-#include <Query.h>
+#include <platform/db/Query.h>
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "ResultGrid.h"
+#include <platform/grid/ResultGrid.h>
 
-#include "GridModel.h"
-#include "GridView.h"
+#include <platform/grid/GridModel.h>
+#include <platform/grid/GridView.h>
 
-#include <Formatting.h>
-#include <GridLocalizer.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/i18n/GridLocalizer.h>
 
 #include <QDialog>
 #include <QFrame>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <Query.h>
+#include <platform/db/Query.h>
+#include <platform/grid/GridColumn.h>
 
 #include <QList>
 #include <QPointer>
@@ -20,21 +21,8 @@ class ResultGrid : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Summary { None, Count, Sum };
-
-    struct Column
-    {
-        QString field;             // the query's field (matched without regard to case)
-        QString caption;           // header text; empty for the check column
-        bool visible = true;       // hidden columns stay available to the column chooser
-        bool customizable = true;  // false: never offered by the column chooser
-        bool filterable = true;    // false: no grid filter on this column
-        QString mask;              // display mask ("###,###,##0.00", ",0.000"); empty: plain
-        Summary footer = Summary::None;
-        QString footerMask;        // mask of the footer value (",0", ",0.000")
-        QSize memoPopup;           // non-empty: a memo column, whose text opens in a pop-up of this size
-        int width = 0;             // pixels; 0: fitted to the caption and the first rows (25 for the check column)
-    };
+    using Summary = GridSummary;
+    using Column = GridColumn;
 
     explicit ResultGrid(QWidget* parent = nullptr);
     ~ResultGrid() override;

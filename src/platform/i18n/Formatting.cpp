@@ -1,4 +1,4 @@
-#include "Formatting.h"
+#include <platform/i18n/Formatting.h>
 
 #include <QLocale>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "BandedReport.h"
+#include <platform/report/BandedReport.h>
 
 #include <QFont>
 #include <QFontMetricsF>

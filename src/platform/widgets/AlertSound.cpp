@@ -1,4 +1,4 @@
-#include "AlertSound.h"
+#include <platform/widgets/AlertSound.h>
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "DateEdit.h"
+#include <platform/widgets/DateEdit.h>
 
 namespace platform {
 

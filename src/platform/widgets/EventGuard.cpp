@@ -1,9 +1,9 @@
-#include "EventGuard.h"
+#include <platform/widgets/EventGuard.h>
 
-#include "Dialogs.h"
-#include "SilentAbort.h"
+#include <platform/widgets/Dialogs.h>
+#include <platform/core/SilentAbort.h>
 
-#include <Exception.h>
+#include <platform/core/Exception.h>
 
 #include <QString>
 

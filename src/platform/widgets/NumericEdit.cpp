@@ -1,6 +1,6 @@
-#include "NumericEdit.h"
+#include <platform/widgets/NumericEdit.h>
 
-#include <Formatting.h>
+#include <platform/i18n/Formatting.h>
 
 #include <QDoubleValidator>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include <C_Form5.h>
+#include <forms/common/C_Form5.h>
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The accounting inconsistency screen and its report, on both backends; the report is read back
 // from its PDF with poppler's pdfinfo and pdftotext.
-#include "../../support/PdfText.h"
-#include "../../support/ScriptedDialogs.h"
-#include "../../support/TestPlant.h"
+#include <tests/support/PdfText.h>
+#include <tests/support/ScriptedDialogs.h>
+#include <tests/support/TestPlant.h>
 
-#include <Exception.h>
-#include <Query.h>
-#include <QueryModel.h>
-#include <U_ProcessarContabilizacaoInconsistencia.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
+#include <platform/grid/QueryModel.h>
+#include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
 #include <QFile>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
-#include "../../support/TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Exception.h>
-#include <Query.h>
-#include <U_Erro.h>
-#include <U_ProcessarContabilizacaoInconsistencia.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
+#include <forms/common/U_Erro.h>
+#include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
 #include <QApplication>
 #include <QClipboard>

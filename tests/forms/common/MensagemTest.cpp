@@ -1,4 +1,4 @@
-#include <U_ImpressaoEtiquetasMensagem.h>
+#include <forms/common/U_ImpressaoEtiquetasMensagem.h>
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "../../support/ScriptedDialogs.h"
-#include "../../support/TestPlant.h"
+#include <tests/support/ScriptedDialogs.h>
+#include <tests/support/TestPlant.h>
 
-#include <C_PesquisaGlobal5.h>
-#include <EventGuard.h>
-#include <Exception.h>
-#include <Query.h>
-#include <SilentAbort.h>
+#include <forms/common/C_PesquisaGlobal5.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
+#include <platform/core/SilentAbort.h>
 
 #include <QAction>
 #include <QApplication>

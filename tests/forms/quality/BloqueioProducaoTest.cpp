@@ -1,8 +1,8 @@
 // The quality-control screen driven as an operator drives it, on small plants built for each case.
 
-#include "TelaQualidadeTest.h"
+#include <tests/support/TelaQualidadeTest.h>
 
-#include <SilentAbort.h>
+#include <platform/core/SilentAbort.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // operator drives them, then reading every table the write touched: block records, block history,
 // the labels' flags and the session's key lists.
 
-#include "TelaQualidadeTest.h"
+#include <tests/support/TelaQualidadeTest.h>
 
-#include <Exception.h>
-#include <U_BloqueioProducaoDetalhe.h>
+#include <platform/core/Exception.h>
+#include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -5,12 +5,12 @@
 // agrees with its latest history row, no label was blocked twice in a row, each history row was written
 // by a committed operation on a key of that operation's own list, and each block record was closed at
 // most once. The figures are printed for the closing note.
-#include <U_BloqueioProducaoSQL.h>
-#include "../../support/LabelFixture.h"
-#include "../../support/TestPlant.h"
+#include <forms/quality/U_BloqueioProducaoSQL.h>
+#include <tests/support/LabelFixture.h>
+#include <tests/support/TestPlant.h>
 
-#include <Exception.h>
-#include <SqlText.h>
+#include <platform/core/Exception.h>
+#include <platform/db/SqlText.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The blocked-documents and returns tabs of the quality-control screen, driven as the operator drives
 // them, on small plants built for each case.
 
-#include "TelaQualidadeTest.h"
+#include <tests/support/TelaQualidadeTest.h>
 
-#include <Formatting.h>
-#include <U_Rotinas.h>
+#include <platform/i18n/Formatting.h>
+#include <data/U_Rotinas.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "../../support/TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Database.h>
-#include <Exception.h>
-#include <Query.h>
+#include <platform/db/Database.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
 
 using platform::Database;
 using platform::Query;

@@ -1,5 +1,5 @@
-#include <Query.h>
-#include <SqlText.h>
+#include <platform/db/Query.h>
+#include <platform/db/SqlText.h>
 
 #include <gtest/gtest.h>
 

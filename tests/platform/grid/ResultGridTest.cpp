@@ -1,7 +1,7 @@
-#include "../../support/TestPlant.h"
+#include <tests/support/TestPlant.h>
 
-#include <Query.h>
-#include <ResultGrid.h>
+#include <platform/db/Query.h>
+#include <platform/grid/ResultGrid.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The banded report, read back from the PDF it writes with poppler's pdfinfo and pdftotext.
-#include "../../support/PdfText.h"
+#include <tests/support/PdfText.h>
 
-#include <BandedReport.h>
+#include <platform/report/BandedReport.h>
 
 #include <QDate>
 #include <QProcess>

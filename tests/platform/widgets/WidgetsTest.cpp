@@ -1,13 +1,13 @@
-#include <DateEdit.h>
-#include <Dialogs.h>
-#include <EventGuard.h>
-#include <Exception.h>
-#include <Formatting.h>
-#include <LinkLabel.h>
-#include <NumericEdit.h>
-#include <SilentAbort.h>
+#include <platform/widgets/DateEdit.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/core/Exception.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/widgets/LinkLabel.h>
+#include <platform/widgets/NumericEdit.h>
+#include <platform/core/SilentAbort.h>
 
-#include "../../support/ScriptedDialogs.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -2,12 +2,12 @@
 
 // The quality-control screen on a test plant, as the programs that drive it set it up: pt_BR formats,
 // company 1 as the session's company, messages answered from a script, the lookup dialog in place.
-#include "../../support/LabelFixture.h"
-#include "../../support/ScriptedDialogs.h"
-#include "../../support/TestPlant.h"
+#include <tests/support/LabelFixture.h>
+#include <tests/support/ScriptedDialogs.h>
+#include <tests/support/TestPlant.h>
 
-#include <C_PesquisaGlobal5.h>
-#include <U_BloqueioProducao.h>
+#include <forms/common/C_PesquisaGlobal5.h>
+#include <forms/quality/U_BloqueioProducao.h>
 
 #include <QLocale>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "Spreadsheet.h"
+#include <platform/sheet/Spreadsheet.h>
 
-#include "SpreadsheetCells.h"
-#include "XlsWriter.h"
+#include <platform/sheet/SpreadsheetCells.h>
+#include <platform/sheet/XlsWriter.h>
 
-#include <Exception.h>
+#include <platform/core/Exception.h>
 
 #include <QDir>
 #include <QFile>

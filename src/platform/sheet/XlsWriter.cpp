@@ -1,6 +1,6 @@
-#include "XlsWriter.h"
+#include <platform/sheet/XlsWriter.h>
 
-#include "SpreadsheetCells.h"
+#include <platform/sheet/SpreadsheetCells.h>
 
 #include <QHash>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 // The spreadsheet writers, read back by readers of their own: .xlsx by openpyxl, .xls by libfreexl (values)
 // and xlrd (number formats and fonts).
-#include <Exception.h>
-#include <Spreadsheet.h>
+#include <platform/core/Exception.h>
+#include <platform/sheet/Spreadsheet.h>
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "SpreadsheetCells.h"
+#include <platform/sheet/SpreadsheetCells.h>
 
 #include <QDate>
 #include <QDateTime>
