@@ -11,16 +11,16 @@
 // the session (no dataset, no dialog) in the same run, and their ratio. Every round leaves the labels as
 // it found them (unblocked); the history grows by 2N rows per round.
 #include <bench/BenchDialogs.h>
-#include <platform/db/LocalTimeZone.h>
-#include <platform/db/Database.h>
-#include <platform/widgets/Dialogs.h>
-#include <platform/core/Exception.h>
-#include <plantdb/lib/PlantRoutines.h>
-#include <platform/db/Session.h>
-#include <platform/core/SilentAbort.h>
-#include <platform/db/SqlText.h>
-#include <forms/quality/U_BloqueioProducaoDetalhe.h>
 #include <data/U_Rotinas.h>
+#include <forms/quality/U_BloqueioProducaoDetalhe.h>
+#include <plantdb/lib/PlantRoutines.h>
+#include <platform/core/Exception.h>
+#include <platform/core/SilentAbort.h>
+#include <platform/db/Database.h>
+#include <platform/db/LocalTimeZone.h>
+#include <platform/db/Session.h>
+#include <platform/db/SqlText.h>
+#include <platform/widgets/Dialogs.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,7 +40,8 @@ double mediana(std::vector<double> v)
 }
 
 // Runs a statement with :name parameters straight on the session.
-platform::ResultSet direto(platform::Session& s, const QString& sql, const std::vector<QVariant>& valores = {})
+platform::ResultSet direto(platform::Session& s, const QString& sql,
+                           const std::vector<QVariant>& valores = {})
 {
     const platform::ParsedSql p = platform::parseSql(sql);
     return s.execute(s.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, valores);
@@ -57,16 +58,20 @@ QVariant escalar(platform::Session& s, const QString& sql)
 int main(int argc, char** argv)
 {
     platform::readLocalTimeZoneOnce(); // as qc-host does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser cl;
-    cl.setApplicationDescription(QStringLiteral("Blocks and releases N labels through the block dialog's write."));
+    cl.setApplicationDescription(
+        QStringLiteral("Blocks and releases N labels through the block dialog's write."));
     cl.addHelpOption();
-    cl.addOption({QStringLiteral("sqlite"), QStringLiteral("Folder of a SQLite plant."), QStringLiteral("DIR")});
-    cl.addOption({QStringLiteral("postgres"), QStringLiteral("Connection string of a PostgreSQL plant."), QStringLiteral("CONNINFO")});
-    cl.addOption({QStringLiteral("labels"), QStringLiteral("Labels per block (default 10000)."), QStringLiteral("N"), QStringLiteral("10000")});
-    cl.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."), QStringLiteral("R"), QStringLiteral("3")});
+    cl.addOption(
+        {QStringLiteral("sqlite"), QStringLiteral("Folder of a SQLite plant."), QStringLiteral("DIR")});
+    cl.addOption({QStringLiteral("postgres"), QStringLiteral("Connection string of a PostgreSQL plant."),
+                  QStringLiteral("CONNINFO")});
+    cl.addOption({QStringLiteral("labels"), QStringLiteral("Labels per block (default 10000)."),
+                  QStringLiteral("N"), QStringLiteral("10000")});
+    cl.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."), QStringLiteral("R"),
+                  QStringLiteral("3")});
     cl.process(app);
     const int n = cl.value(QStringLiteral("labels")).toInt();
     const int rodadas = std::max(1, cl.value(QStringLiteral("rounds")).toInt());
@@ -75,7 +80,8 @@ int main(int argc, char** argv)
     try {
         if (cl.isSet(QStringLiteral("sqlite"))) {
             plantdb::installSqliteRoutines();
-            sessao = platform::Session::openSqlite(cl.value(QStringLiteral("sqlite")), QStringLiteral("KELDA"));
+            sessao =
+                platform::Session::openSqlite(cl.value(QStringLiteral("sqlite")), QStringLiteral("KELDA"));
         } else if (cl.isSet(QStringLiteral("postgres"))) {
             sessao = platform::Session::openPostgres(cl.value(QStringLiteral("postgres")));
         } else {
@@ -92,25 +98,37 @@ int main(int argc, char** argv)
     BenchDialogs dialogs("qc_bench_block");
     platform::Dialogs::install(&dialogs);
 
-    const double empresa = escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toDouble();
-    const double setor = escalar(s, QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1")).toDouble();
-    const double motivoB = escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                                     "WHERE ATIVO = 1 AND TIPO = 'B'")).toDouble();
-    const double motivoD = escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                                     "WHERE ATIVO = 1 AND TIPO = 'D'")).toDouble();
+    const double empresa =
+        escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toDouble();
+    const double setor =
+        escalar(s, QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1"))
+            .toDouble();
+    const double motivoB =
+        escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
+                                  "WHERE ATIVO = 1 AND TIPO = 'B'"))
+            .toDouble();
+    const double motivoD =
+        escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
+                                  "WHERE ATIVO = 1 AND TIPO = 'D'"))
+            .toDouble();
     std::vector<qint64> ids;
     {
-        const platform::ResultSet rs = direto(s, QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KELDA_PCP.LOTE_ENTRADA "
-                                                                "WHERE COALESCE(BLOQUEADO, 0) = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
-                                                     .arg(n));
+        const platform::ResultSet rs =
+            direto(s, QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KELDA_PCP.LOTE_ENTRADA "
+                                     "WHERE COALESCE(BLOQUEADO, 0) = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
+                          .arg(n));
         for (int r = 0; r < rs.rowCount(); ++r)
             ids.push_back(rs.at(r, 0).toLongLong());
     }
     if (int(ids.size()) < n || setor == 0 || motivoB == 0 || motivoD == 0) {
-        std::fprintf(stderr, "qc_bench_block: the plant lacks %d unblocked labels, an active sector or motives of both kinds\n", n);
+        std::fprintf(stderr,
+                     "qc_bench_block: the plant lacks %d unblocked labels, an active sector or motives of "
+                     "both kinds\n",
+                     n);
         return 1;
     }
-    const qint64 totalEtiquetas = escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong();
+    const qint64 totalEtiquetas =
+        escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong();
 
     // The dialog's write, as the block and unblock commands show it; true when it committed.
     auto grava = [&](bool bloqueio, qint64& gravadas) {
@@ -142,8 +160,12 @@ int main(int argc, char** argv)
     };
     // The same work sent straight to the session: the fill as inserts of 500 rows in one transaction,
     // then the set-based statements of the write, in one transaction.
-    const QString idSetor = escalar(s, QStringLiteral("SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
-                                           .arg(setor)).toString();
+    const QString idSetor =
+        escalar(s,
+                QStringLiteral(
+                    "SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
+                    .arg(setor))
+            .toString();
     auto encheDireto = [&](int chave, const std::vector<qint64>& chaves) {
         s.begin();
         direto(s, QStringLiteral("DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE IN (1, 9)"));
@@ -155,7 +177,9 @@ int main(int argc, char** argv)
                 linhas << QStringLiteral("(:C, :N%1)").arg(i - inicio);
                 valores.push_back(double(chaves[i]));
             }
-            direto(s, QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES ") + linhas.join(QStringLiteral(", ")),
+            direto(s,
+                   QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES ") +
+                       linhas.join(QStringLiteral(", ")),
                    valores);
         }
         s.commit();
@@ -174,10 +198,14 @@ int main(int argc, char** argv)
         ok = grava(true, gravadas) && gravadas == n;
         writeB.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!ok) {
-            std::fprintf(stderr, "qc_bench_block: the block wrote %lld labels, not %d\n", qlonglong(gravadas), n);
+            std::fprintf(stderr, "qc_bench_block: the block wrote %lld labels, not %d\n", qlonglong(gravadas),
+                         n);
             break;
         }
-        const qint64 registro = escalar(s, QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")).toLongLong();
+        const qint64 registro =
+            escalar(s, QStringLiteral(
+                           "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"))
+                .toLongLong();
         t.restart();
         enche(9, {registro});
         fillD.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -185,7 +213,8 @@ int main(int argc, char** argv)
         ok = grava(false, gravadas) && gravadas == n;
         writeD.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!ok) {
-            std::fprintf(stderr, "qc_bench_block: the release wrote %lld labels, not %d\n", qlonglong(gravadas), n);
+            std::fprintf(stderr, "qc_bench_block: the release wrote %lld labels, not %d\n",
+                         qlonglong(gravadas), n);
             break;
         }
 
@@ -196,18 +225,27 @@ int main(int argc, char** argv)
         t.restart();
         s.begin();
         direto(s, QStringLiteral("SELECT trava_bloqueios() FROM DUAL"));
-        const qint64 reg = direto(s, QStringLiteral("INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, NUMERO_DOCUMENTO, "
-                                                    "DATA_BLOQUEIO) VALUES (:E, 'BARE', sysdate()) RETURNING ID_BLOQUEIO_LOTE_ENTRADA"),
-                                  {empresa})
-                               .at(0, 0)
-                               .toLongLong();
-        direto(s, QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, BLOQUEADO, "
-                                 "DATA_OPERACAO, ID_BLOQUEIO_LOTE_ENTRADA) SELECT LE.ID_LOTE_ENTRADA, CAST(:S AS INTEGER), 1, sysdate(), "
-                                 "CAST(:R AS INTEGER) FROM KELDA_PCP.LOTE_ENTRADA LE WHERE LE.ID_LOTE_ENTRADA IN "
-                                 "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) AND COALESCE(LE.BLOQUEADO, 0) = 0"),
-               {idSetor, reg});
+        const qint64 reg =
+            direto(s,
+                   QStringLiteral(
+                       "INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, NUMERO_DOCUMENTO, "
+                       "DATA_BLOQUEIO) VALUES (:E, 'BARE', sysdate()) RETURNING ID_BLOQUEIO_LOTE_ENTRADA"),
+                   {empresa})
+                .at(0, 0)
+                .toLongLong();
+        direto(
+            s,
+            QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, "
+                           "ID_SETOR_INDUSTRIA, BLOQUEADO, "
+                           "DATA_OPERACAO, ID_BLOQUEIO_LOTE_ENTRADA) SELECT LE.ID_LOTE_ENTRADA, CAST(:S AS "
+                           "INTEGER), 1, sysdate(), "
+                           "CAST(:R AS INTEGER) FROM KELDA_PCP.LOTE_ENTRADA LE WHERE LE.ID_LOTE_ENTRADA IN "
+                           "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+                           "AND COALESCE(LE.BLOQUEADO, 0) = 0"),
+            {idSetor, reg});
         direto(s, QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA IN "
-                                 "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) AND COALESCE(BLOQUEADO, 0) = 0"));
+                                 "(SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE "
+                                 "= 1) AND COALESCE(BLOQUEADO, 0) = 0"));
         s.commit();
         bareWriteB.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
@@ -216,24 +254,32 @@ int main(int argc, char** argv)
         t.restart();
         s.begin();
         direto(s, QStringLiteral("SELECT trava_bloqueios() FROM DUAL"));
-        direto(s, QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO, "
-                                 "ID_BLOQUEIO_LOTE_ENTRADA) SELECT H.ID_LOTE_ENTRADA, 0, sysdate(), H.ID_BLOQUEIO_LOTE_ENTRADA "
-                                 "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :R AND H.BLOQUEADO = 1"),
+        direto(s,
+               QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, "
+                              "DATA_OPERACAO, "
+                              "ID_BLOQUEIO_LOTE_ENTRADA) SELECT H.ID_LOTE_ENTRADA, 0, sysdate(), "
+                              "H.ID_BLOQUEIO_LOTE_ENTRADA "
+                              "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_BLOQUEIO_LOTE_ENTRADA "
+                              "= :R AND H.BLOQUEADO = 1"),
                {reg});
-        direto(s, QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 WHERE ID_LOTE_ENTRADA IN "
-                                 "(SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :R)"),
+        direto(s,
+               QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 WHERE ID_LOTE_ENTRADA IN "
+                              "(SELECT H.ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE "
+                              "H.ID_BLOQUEIO_LOTE_ENTRADA = :R)"),
                {reg});
-        direto(s, QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = sysdate() WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"),
+        direto(s,
+               QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = sysdate() WHERE "
+                              "ID_BLOQUEIO_LOTE_ENTRADA = :R"),
                {reg});
         s.commit();
         bareWriteD.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    if (!ok || dialogs.shown > 0)
-        return 1;
+    if (!ok || dialogs.shown > 0) return 1;
 
     auto linha = [](const char* nome, const std::vector<double>& nosso, const std::vector<double>& bare) {
         const double a = mediana(nosso), b = mediana(bare);
-        std::printf("  %-44s %9.1f ms   bare session %9.1f ms   ratio %5.2f\n", nome, a, b, b > 0 ? a / b : 0.0);
+        std::printf("  %-44s %9.1f ms   bare session %9.1f ms   ratio %5.2f\n", nome, a, b,
+                    b > 0 ? a / b : 0.0);
     };
     std::vector<double> totalB, totalD, bareTotalB, bareTotalD;
     for (size_t i = 0; i < fillB.size(); ++i) {
@@ -243,7 +289,8 @@ int main(int argc, char** argv)
         bareTotalD.push_back(bareFillD[i] + bareWriteD[i]);
     }
     std::printf("%s plant, %lld labels; %d labels per block, median of %d rounds\n",
-                s.kind() == platform::Session::Kind::SQLite ? "SQLite" : "PostgreSQL", qlonglong(totalEtiquetas), n, rodadas);
+                s.kind() == platform::Session::Kind::SQLite ? "SQLite" : "PostgreSQL",
+                qlonglong(totalEtiquetas), n, rodadas);
     linha("block: key list 1 filled", fillB, bareFillB);
     linha("block: statements and commit", writeB, bareWriteB);
     linha("block: end to end", totalB, bareTotalB);

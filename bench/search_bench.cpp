@@ -9,9 +9,9 @@
 //      grid filter opens the query again, and is compared with the engine too;
 //   4. the resident memory the filled grid takes;
 //   5. "Documentos Bloqueados" (from the click on "Localizar" to the rows in the grid's model; then, as a
-//      figure of its own, until the grid is painted) of the company with most open blocks, every date, once the plant holds at
-//      least 5,000 open blocks (a plant with fewer gets open blocks of two labels each added to that
-//      company, written as the block dialog writes them, and keeps them);
+//      figure of its own, until the grid is painted) of the company with most open blocks, every date, once
+//      the plant holds at least 5,000 open blocks (a plant with fewer gets open blocks of two labels each
+//      added to that company, written as the block dialog writes them, and keeps them);
 //   6. "Devoluções", every situation and date, of the company that blocks by customer return with most
 //      return blocks (the screen's session is set to that company, so that the tab is shown).
 //
@@ -27,16 +27,16 @@
 // into the text as literals, psql's timing stops before printing, and each psql connection runs the statement
 // once untimed first (the screen's connection has searched before).
 #include <bench/BenchDialogs.h>
-#include <platform/db/LocalTimeZone.h>
-#include <platform/widgets/Dialogs.h>
-#include <platform/widgets/EventGuard.h>
+#include <forms/quality/U_BloqueioProducao.h>
 #include <module/ModuloQualidade.h>
 #include <plantdb/lib/PlantRoutines.h>
+#include <platform/db/LocalTimeZone.h>
 #include <platform/db/Query.h>
-#include <platform/grid/ResultGrid.h>
 #include <platform/db/Session.h>
 #include <platform/db/SqlText.h>
-#include <forms/quality/U_BloqueioProducao.h>
+#include <platform/grid/ResultGrid.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -365,7 +365,8 @@ void print(const char* what, const Comparison& c)
 
 // Our step and the engine's run of the statement it left in `q` (the labels query unless told),
 // alternating; the first round of each warms up.
-Comparison compare(Engine& engine, int rounds, const std::function<double()>& ours, platform::Query* q = nullptr)
+Comparison compare(Engine& engine, int rounds, const std::function<double()>& ours,
+                   platform::Query* q = nullptr)
 {
     if (!q) q = screen()->Q_LoteEntrada;
     Comparison c;
@@ -386,9 +387,11 @@ Comparison compare(Engine& engine, int rounds, const std::function<double()>& ou
 }
 
 // A blocks tab's search against the engine, then the same search until its grid is painted.
-void compareTab(Engine& engine, int rounds, const QString& what, platform::Query* q, platform::ResultGrid* grid)
+void compareTab(Engine& engine, int rounds, const QString& what, platform::Query* q,
+                platform::ResultGrid* grid)
 {
-    print(qPrintable(what), compare(engine, rounds, [q, grid] { return searchTabOnce(q, grid); }, q));
+    print(qPrintable(what), compare(
+                                engine, rounds, [q, grid] { return searchTabOnce(q, grid); }, q));
     std::vector<double> painted;
     for (int i = 0; i < rounds; ++i)
         painted.push_back(searchTabOnce(q, grid, true));
@@ -437,12 +440,14 @@ void topUpOpenBlocks(platform::Session& session, double company, int target)
 {
     auto sql = [&](const QString& text, const std::vector<QVariant>& values = {}) {
         const platform::ParsedSql p = platform::parseSql(text);
-        return session.execute(session.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText,
-                               values);
+        return session.execute(
+            session.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, values);
     };
-    const int open = sql(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"))
-                         .at(0, 0)
-                         .toInt();
+    const int open =
+        sql(QStringLiteral(
+                "SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"))
+            .at(0, 0)
+            .toInt();
     if (open >= target) return;
     const int missing = target - open;
     const platform::ResultSet labels = sql(
@@ -454,30 +459,38 @@ void topUpOpenBlocks(platform::Session& session, double company, int target)
         {company});
     const platform::ResultSet catalogue = sql(QStringLiteral(
         "SELECT (SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1),"
-        " (SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND TIPO = 'B') FROM DUAL"));
-    if (labels.rowCount() < 2 * missing) die(QStringLiteral("the plant lacks free labels for the open blocks"));
+        " (SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND TIPO = 'B') "
+        "FROM DUAL"));
+    if (labels.rowCount() < 2 * missing)
+        die(QStringLiteral("the plant lacks free labels for the open blocks"));
     std::printf("adding %d open blocks to company %g (the plant had %d)\n", missing, company, open);
     std::fflush(stdout);
     session.begin();
     for (int b = 0; b < missing; ++b) {
         const QVariant sector = catalogue.at(0, 0), motive = catalogue.at(0, 1);
         const qint64 record =
-            sql(QStringLiteral("INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, "
-                               "ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO) "
-                               "VALUES (:E, :S, :M, :D, 'BENCH', usuario(), soma_dias(sysdate(), :DIAS)) "
-                               "RETURNING ID_BLOQUEIO_LOTE_ENTRADA"),
+            sql(QStringLiteral(
+                    "INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, "
+                    "ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO) "
+                    "VALUES (:E, :S, :M, :D, 'BENCH', usuario(), soma_dias(sysdate(), :DIAS)) "
+                    "RETURNING ID_BLOQUEIO_LOTE_ENTRADA"),
                 {company, sector, motive, QStringLiteral("BENCH-%1").arg(b + 1), -double(b % 400)})
                 .at(0, 0)
                 .toLongLong();
         for (int k = 0; k < 2; ++k) {
             const QVariant label = labels.at(2 * b + k, 0);
-            sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
-                               "ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO) "
-                               "SELECT CAST(:L AS BIGINT), CAST(:S AS BIGINT), CAST(:M AS BIGINT), 1, B.DATA_BLOQUEIO, usuario(), "
-                               "B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
-                               "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA = CAST(:R AS BIGINT)"),
+            sql(QStringLiteral(
+                    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
+                    "ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, "
+                    "NUMERO_DOCUMENTO) "
+                    "SELECT CAST(:L AS BIGINT), CAST(:S AS BIGINT), CAST(:M AS BIGINT), 1, B.DATA_BLOQUEIO, "
+                    "usuario(), "
+                    "B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
+                    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA = CAST(:R AS BIGINT)"),
                 {label, sector, motive, record});
-            sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = CAST(:L AS BIGINT)"), {label});
+            sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = "
+                               "CAST(:L AS BIGINT)"),
+                {label});
         }
     }
     session.commit();
@@ -575,15 +588,19 @@ int main(int argc, char** argv)
     double returnsCompany = 0;
     {
         const platform::ResultSet rs = host->execute(
-            QStringLiteral("SELECT P.CODIGO_EMPRESA FROM KELDA_VEN.PARAMETROS P WHERE P.ATIVA_BLOQUEIO_DEVOLUCAO = 1"
-                           " ORDER BY (SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B"
-                           " WHERE B.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND B.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL) DESC,"
-                           " P.CODIGO_EMPRESA LIMIT 1"),
+            QStringLiteral(
+                "SELECT P.CODIGO_EMPRESA FROM KELDA_VEN.PARAMETROS P WHERE P.ATIVA_BLOQUEIO_DEVOLUCAO = 1"
+                " ORDER BY (SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                " WHERE B.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND B.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL) "
+                "DESC,"
+                " P.CODIGO_EMPRESA LIMIT 1"),
             {});
         if (rs.rowCount() > 0) {
             returnsCompany = rs.at(0, 0).toDouble();
-            const platform::ParsedSql p = platform::parseSql(QStringLiteral("SELECT set_empresa(:E) FROM DUAL"));
-            host->execute(host->kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, {returnsCompany});
+            const platform::ParsedSql p =
+                platform::parseSql(QStringLiteral("SELECT set_empresa(:E) FROM DUAL"));
+            host->execute(host->kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText,
+                          {returnsCompany});
         }
     }
     Ex_F_BloqueioProducao(0, 0);
@@ -638,9 +655,10 @@ int main(int argc, char** argv)
     // 5. Blocked documents: the company with most open production blocks, every date.
     if (runs("5")) {
         const double company =
-            firstRow(*host, QStringLiteral("SELECT CODIGO_EMPRESA, COUNT(*) N FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"
-                                           " WHERE DATA_DESBLOQUEIO IS NULL AND ID_BOLETIM_OCORRENCIA_DEV IS NULL"
-                                           " GROUP BY CODIGO_EMPRESA ORDER BY N DESC, CODIGO_EMPRESA LIMIT 1"))
+            firstRow(*host,
+                     QStringLiteral("SELECT CODIGO_EMPRESA, COUNT(*) N FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                    " WHERE DATA_DESBLOQUEIO IS NULL AND ID_BOLETIM_OCORRENCIA_DEV IS NULL"
+                                    " GROUP BY CODIGO_EMPRESA ORDER BY N DESC, CODIGO_EMPRESA LIMIT 1"))
                 .at(0, 0)
                 .toDouble();
         topUpOpenBlocks(*host, company, 5000);
@@ -649,8 +667,8 @@ int main(int argc, char** argv)
         f->edtEmpresa->setValue(company);
         platform::runGuarded([f] { f->edtEmpresaExit(); });
         QCoreApplication::processEvents();
-        compareTab(engine, rounds, QStringLiteral("5. blocked documents, company %1").arg(company), f->Qr_Bloqueio_Lote_Entrada,
-                   f->Grid_DocumentosBloqueados);
+        compareTab(engine, rounds, QStringLiteral("5. blocked documents, company %1").arg(company),
+                   f->Qr_Bloqueio_Lote_Entrada, f->Grid_DocumentosBloqueados);
     }
 
     // 6. Customer returns: the session's company (the one that blocks by return with most return blocks),

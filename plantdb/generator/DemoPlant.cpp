@@ -1757,43 +1757,17 @@ private:
         for (Company& c : m_companies)
             if (c.group.active) finishGroup(c);
         for (const Label& l : m_chunk)
-            m_loteEntrada.add({num(l.id),
-                               QVariant(l.number),
-                               num(m_products[size_t(l.product)].seq),
-                               num(l.store),
-                               key(l.address),
-                               key(l.room),
-                               key(l.pallet),
-                               key(l.order),
-                               key(l.line),
-                               key(l.salesOrder),
-                               key(l.lot),
-                               key(l.receptionItem),
-                               key(l.returnItem),
-                               key(l.shipment),
-                               key(l.requisitionItem),
-                               key(l.originReception),
-                               key(l.originTrace),
-                               // The production date is a day, as the date filters compare it; the
-                               // label's print time carries the hour.
-                               when(l.produced / kDay * kDay),
-                               when(l.slaughtered),
-                               when(l.printed),
-                               when(l.printedDay),
-                               when(l.validity),
-                               when(l.left),
-                               num(l.pieces),
-                               kilos(l.grams),
-                               kilos(l.tare),
-                               text(l.sif),
-                               key(l.market),
-                               num(l.secondCopy),
-                               flag(l.blocked),
-                               num(l.shipped),
-                               num(l.cancelledFlag),
-                               flag(l.released),
-                               text(l.cancelUser),
-                               when(l.cancelled)});
+            m_loteEntrada.add(
+                {num(l.id), QVariant(l.number), num(m_products[size_t(l.product)].seq), num(l.store),
+                 key(l.address), key(l.room), key(l.pallet), key(l.order), key(l.line), key(l.salesOrder),
+                 key(l.lot), key(l.receptionItem), key(l.returnItem), key(l.shipment), key(l.requisitionItem),
+                 key(l.originReception), key(l.originTrace),
+                 // The production date is a day, as the date filters compare it; the
+                 // label's print time carries the hour.
+                 when(l.produced / kDay * kDay), when(l.slaughtered), when(l.printed), when(l.printedDay),
+                 when(l.validity), when(l.left), num(l.pieces), kilos(l.grams), kilos(l.tare), text(l.sif),
+                 key(l.market), num(l.secondCopy), flag(l.blocked), num(l.shipped), num(l.cancelledFlag),
+                 flag(l.released), text(l.cancelUser), when(l.cancelled)});
         m_chunk.clear();
         flushAll();
     }

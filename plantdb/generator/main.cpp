@@ -3,9 +3,9 @@
 //   qc-plant create (--sqlite DIR | --postgres CONNINFO) [--labels N] [--seed S]
 #include <plantdb/generator/DemoPlant.h>
 
+#include <plantdb/lib/Plant.h>
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>
-#include <plantdb/lib/Plant.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -50,9 +50,11 @@ void createSchema(platform::Session& session, const QString& rolePassword)
         const QString salt = QUuid::createUuid().toString(QUuid::Id128);
         const QString digest = QString::fromLatin1(
             QCryptographicHash::hash((salt + rolePassword).toUtf8(), QCryptographicHash::Sha256).toHex());
-        session.execute(sqlite ? QStringLiteral("INSERT INTO KELDA.PAPEL (NOME, SAL, RESUMO) VALUES ('KELDA_USER', ?1, ?2)")
-                               : QStringLiteral("INSERT INTO KELDA.PAPEL (NOME, SAL, RESUMO) VALUES ('KELDA_USER', $1, $2)"),
-                        {salt, digest});
+        session.execute(
+            sqlite
+                ? QStringLiteral("INSERT INTO KELDA.PAPEL (NOME, SAL, RESUMO) VALUES ('KELDA_USER', ?1, ?2)")
+                : QStringLiteral("INSERT INTO KELDA.PAPEL (NOME, SAL, RESUMO) VALUES ('KELDA_USER', $1, $2)"),
+            {salt, digest});
         session.commit();
     } catch (...) {
         session.rollback();
@@ -77,7 +79,8 @@ std::unique_ptr<platform::Session> createPostgresPlant(const QString& conninfo, 
     const platform::ResultSet rs =
         session->execute(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = 'kelda'"), {});
     if (rs.at(0, 0).toLongLong() > 0)
-        throw platform::Exception(QStringLiteral("O banco de dados (%1) já contém uma planta.").arg(session->description()));
+        throw platform::Exception(
+            QStringLiteral("O banco de dados (%1) já contém uma planta.").arg(session->description()));
     createSchema(*session, rolePassword);
     return session;
 }
@@ -88,8 +91,9 @@ void setPlantSetting(platform::Session& session, const QString& name, const QStr
     session.execute(sqlite ? QStringLiteral("DELETE FROM KELDA.PARAMETRO_PLANTA WHERE NOME = ?1")
                            : QStringLiteral("DELETE FROM KELDA.PARAMETRO_PLANTA WHERE NOME = $1"),
                     {name});
-    session.execute(sqlite ? QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES (?1, ?2)")
-                           : QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ($1, $2)"),
+    session.execute(sqlite
+                        ? QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES (?1, ?2)")
+                        : QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ($1, $2)"),
                     {name, value});
 }
 

@@ -72,17 +72,24 @@ QVariant run(sqlite3* db, const char* sql, const QVariantList& binds = {})
             sqlite3_bind_double(stmt, i + 1, b.toDouble());
         else {
             const QByteArray u = b.toString().toUtf8();
-            sqlite3_bind_text64(stmt, i + 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            sqlite3_bind_text64(stmt, i + 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                SQLITE_UTF8);
         }
     }
     QVariant out;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         switch (sqlite3_column_type(stmt, 0)) {
-        case SQLITE_INTEGER: out = qlonglong(sqlite3_column_int64(stmt, 0)); break;
-        case SQLITE_FLOAT: out = sqlite3_column_double(stmt, 0); break;
-        case SQLITE_NULL: break;
-        default: out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        case SQLITE_INTEGER:
+            out = qlonglong(sqlite3_column_int64(stmt, 0));
+            break;
+        case SQLITE_FLOAT:
+            out = sqlite3_column_double(stmt, 0);
+            break;
+        case SQLITE_NULL:
+            break;
+        default:
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         }
     } else if (rc != SQLITE_DONE) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
@@ -105,8 +112,7 @@ QDateTime fromText(const QString& t)
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
                           "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
-        if (dt.isValid())
-            return dt;
+        if (dt.isValid()) return dt;
     }
     return {};
 }
@@ -131,7 +137,9 @@ QString traceCode(sqlite3* db, qint64 company, qint64 sif, const QDate& date)
 {
     const QString prefix = QStringLiteral("%1-").arg(sif, 4, 10, QLatin1Char('0'));
     if (formatOf(db, company) == QStringLiteral("SIF-AAAAJJJ"))
-        return prefix + QStringLiteral("%1%2").arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.dayOfYear(), 3, 10, QLatin1Char('0'));
+        return prefix + QStringLiteral("%1%2")
+                            .arg(date.year(), 4, 10, QLatin1Char('0'))
+                            .arg(date.dayOfYear(), 3, 10, QLatin1Char('0'));
     return prefix + date.toString(QStringLiteral("ddMMyy"));
 }
 
@@ -139,18 +147,17 @@ QString readableError(const QString& message)
 {
     static const QRegularExpression codeRe(QStringLiteral("^([0-9A-Z]{5}|SQLITE_[A-Z_]+): "));
     const QRegularExpressionMatch m = codeRe.match(message);
-    if (!m.hasMatch())
-        return message;
+    if (!m.hasMatch()) return message;
     const QString code = m.captured(1);
     const QString text = message.mid(m.capturedLength(0));
     auto in = [&](std::initializer_list<const char*> codes) {
         for (const char* c : codes)
-            if (code == QLatin1String(c))
-                return true;
+            if (code == QLatin1String(c)) return true;
         return false;
     };
     if (in({"23503", "SQLITE_CONSTRAINT_FOREIGNKEY"}))
-        return QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe ou que ainda o utiliza.");
+        return QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe ou "
+                              "que ainda o utiliza.");
     if (in({"23505", "SQLITE_CONSTRAINT_UNIQUE", "SQLITE_CONSTRAINT_PRIMARYKEY"}))
         return QStringLiteral("Operação não permitida: já existe um registro com esta identificação.");
     if (in({"23502", "SQLITE_CONSTRAINT_NOTNULL"}))
@@ -160,11 +167,13 @@ QString readableError(const QString& message)
     if (in({"42501", "SQLITE_AUTH", "SQLITE_READONLY"}))
         return QStringLiteral("Permissão negada: o usuário não tem direito de executar esta operação.");
     if (in({"55P03", "40P01", "40001", "SQLITE_BUSY", "SQLITE_LOCKED"}))
-        return QStringLiteral("Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente.");
-    if (code.startsWith(QStringLiteral("08")) || in({"57P01", "57P02", "57P03", "SQLITE_IOERR", "SQLITE_CANTOPEN"}))
-        return QStringLiteral("Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente.");
-    if (in({"28P01", "P0001", "SQLITE_CONSTRAINT_FUNCTION"}))
-        return text;
+        return QStringLiteral(
+            "Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente.");
+    if (code.startsWith(QStringLiteral("08")) ||
+        in({"57P01", "57P02", "57P03", "SQLITE_IOERR", "SQLITE_CANTOPEN"}))
+        return QStringLiteral(
+            "Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente.");
+    if (in({"28P01", "P0001", "SQLITE_CONSTRAINT_FUNCTION"})) return text;
     return message;
 }
 
@@ -184,10 +193,16 @@ struct Routine
     Body body;
 };
 
-#define ROUTINE(body_) [](sqlite3_context* ctx, int argc, sqlite3_value** argv) { \
-    (void)argc; (void)argv;                                                           \
-    try { body_ } catch (const QString& e) { raise(ctx, e); }                          \
-}
+#define ROUTINE(body_)                                                                                       \
+    [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {                                               \
+        (void)argc;                                                                                          \
+        (void)argv;                                                                                          \
+        try {                                                                                                \
+            body_                                                                                            \
+        } catch (const QString& e) {                                                                         \
+            raise(ctx, e);                                                                                   \
+        }                                                                                                    \
+    }
 
 const Routine routines[] = {
     {"sessao", 0, true, ROUTINE(resultText(ctx, state(ctx).id);)},
@@ -208,72 +223,98 @@ const Routine routines[] = {
      })},
     {"trunc_data", 1, true, ROUTINE({
          const QDateTime d = fromText(argText(argv[0]));
-         if (!d.isValid()) { sqlite3_result_null(ctx); return; }
+         if (!d.isValid()) {
+             sqlite3_result_null(ctx);
+             return;
+         }
          resultText(ctx, toStored(QDateTime(d.date(), QTime(0, 0))));
      })},
     {"soma_dias", 2, true, ROUTINE({
          const QDateTime d = fromText(argText(argv[0]));
-         if (!d.isValid() || argNull(argv[1])) { sqlite3_result_null(ctx); return; }
+         if (!d.isValid() || argNull(argv[1])) {
+             sqlite3_result_null(ctx);
+             return;
+         }
          resultText(ctx, toStored(d.addSecs(qint64(qRound64(sqlite3_value_double(argv[1]) * 86400.0)))));
      })},
     {"texto_para_data", 1, true, ROUTINE({
-         if (argNull(argv[0])) { sqlite3_result_null(ctx); return; }
+         if (argNull(argv[0])) {
+             sqlite3_result_null(ctx);
+             return;
+         }
          const QDateTime d = fromText(argText(argv[0]));
          if (!d.isValid()) throw QStringLiteral("Data inválida: %1").arg(argText(argv[0]));
          resultText(ctx, toStored(d));
      })},
     {"set_empresa", 1, false, ROUTINE({
          SessionState& s = state(ctx);
-         if (argNull(argv[0])) s.company = QVariant();
-         else s.company = sqlite3_value_double(argv[0]);
+         if (argNull(argv[0]))
+             s.company = QVariant();
+         else
+             s.company = sqlite3_value_double(argv[0]);
          sqlite3_result_null(ctx);
      })},
     {"get_empresa", 0, false, ROUTINE({
          const QVariant& c = state(ctx).company;
-         if (c.isNull()) sqlite3_result_null(ctx);
-         else if (c.toDouble() == double(qint64(c.toDouble()))) sqlite3_result_int64(ctx, qint64(c.toDouble()));
-         else sqlite3_result_double(ctx, c.toDouble());
+         if (c.isNull())
+             sqlite3_result_null(ctx);
+         else if (c.toDouble() == double(qint64(c.toDouble())))
+             sqlite3_result_int64(ctx, qint64(c.toDouble()));
+         else
+             sqlite3_result_double(ctx, c.toDouble());
      })},
-    {"set_nls_parameters", 0, false, ROUTINE(state(ctx).nls = QStringLiteral("PORTUGUESE"); sqlite3_result_null(ctx);)},
+    {"set_nls_parameters", 0, false,
+     ROUTINE(state(ctx).nls = QStringLiteral("PORTUGUESE"); sqlite3_result_null(ctx);)},
     {"nls_ativo", 0, false, ROUTINE({
          const QString& n = state(ctx).nls;
-         if (n.isEmpty()) sqlite3_result_null(ctx); else resultText(ctx, n);
+         if (n.isEmpty())
+             sqlite3_result_null(ctx);
+         else
+             resultText(ctx, n);
      })},
     {"resumo_senha", 2, true, ROUTINE(resultText(ctx, digest(argText(argv[0]), argText(argv[1])));)},
     {"habilita_papel", 1, false, ROUTINE({
          SessionState& s = state(ctx);
          const QVariant salt = run(s.db, "SELECT SAL FROM KELDA.PAPEL WHERE NOME = 'KELDA_USER'");
          const QVariant stored = run(s.db, "SELECT RESUMO FROM KELDA.PAPEL WHERE NOME = 'KELDA_USER'");
-         if (salt.isNull() || argNull(argv[0]) || digest(salt.toString(), argText(argv[0])) != stored.toString())
+         if (salt.isNull() || argNull(argv[0]) ||
+             digest(salt.toString(), argText(argv[0])) != stored.toString())
              throw QStringLiteral("Senha do papel KELDA_USER inválida.");
          s.role = QStringLiteral("KELDA_USER");
          sqlite3_result_null(ctx);
      })},
     {"papel_atual", 0, false, ROUTINE({
          const QString& r = state(ctx).role;
-         if (r.isEmpty()) sqlite3_result_null(ctx); else resultText(ctx, r);
+         if (r.isEmpty())
+             sqlite3_result_null(ctx);
+         else
+             resultText(ctx, r);
      })},
     {"permissao_empresa", 1, false, ROUTINE({
-         const QVariant v = run(state(ctx).db,
-             "SELECT COUNT(*) FROM KELDA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = ?1",
-             {argNull(argv[0]) ? QVariant() : QVariant(sqlite3_value_double(argv[0]))});
+         const QVariant v =
+             run(state(ctx).db, "SELECT COUNT(*) FROM KELDA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = ?1",
+                 {argNull(argv[0]) ? QVariant() : QVariant(sqlite3_value_double(argv[0]))});
          sqlite3_result_int(ctx, v.toLongLong() > 0 ? 1 : 0);
      })},
     {"registra_inconsistencia", 5, false, ROUTINE({
          SessionState& s = state(ctx);
          QDateTime now = QDateTime::currentDateTime().addSecs(clockOffset(s.db));
-         run(s.db, "INSERT INTO KELDA_FIS.INCONSISTENCIA_PENDENTE (SESSAO, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
-                   "DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+         run(s.db,
+             "INSERT INTO KELDA_FIS.INCONSISTENCIA_PENDENTE (SESSAO, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+             "DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
              {s.id, argNull(argv[0]) ? QVariant() : QVariant(qlonglong(sqlite3_value_int64(argv[0]))),
-              toStored(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))),
+              toStored(
+                  QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))),
               argText(argv[1]), argText(argv[2]), argText(argv[3]), argText(argv[4])});
          sqlite3_result_null(ctx);
      })},
     {"grava_inconsistencia", 0, false, ROUTINE({
          SessionState& s = state(ctx);
-         run(s.db, "INSERT INTO KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO_SESSAO (SESSAO, CODIGO_EMPRESA, DATA, CHAVE, "
-                   "ESPECIE, DOCUMENTO, DESCRICAO_ERRO) SELECT SESSAO, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
-                   "DOCUMENTO, DESCRICAO_ERRO FROM KELDA_FIS.INCONSISTENCIA_PENDENTE WHERE SESSAO = ?1 ORDER BY ID",
+         run(s.db,
+             "INSERT INTO KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO_SESSAO (SESSAO, CODIGO_EMPRESA, DATA, "
+             "CHAVE, "
+             "ESPECIE, DOCUMENTO, DESCRICAO_ERRO) SELECT SESSAO, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+             "DOCUMENTO, DESCRICAO_ERRO FROM KELDA_FIS.INCONSISTENCIA_PENDENTE WHERE SESSAO = ?1 ORDER BY ID",
              {s.id});
          sqlite3_result_null(ctx);
      })},
@@ -283,18 +324,29 @@ const Routine routines[] = {
          sqlite3_result_null(ctx);
      })},
     {"mensagem_erro", 1, true, ROUTINE({
-         if (argNull(argv[0])) { sqlite3_result_null(ctx); return; }
+         if (argNull(argv[0])) {
+             sqlite3_result_null(ctx);
+             return;
+         }
          resultText(ctx, readableError(argText(argv[0])));
      })},
-    {"formato_rastreabilidade", 1, false, ROUTINE(resultText(ctx, formatOf(state(ctx).db, sqlite3_value_int64(argv[0])));)},
+    {"formato_rastreabilidade", 1, false,
+     ROUTINE(resultText(ctx, formatOf(state(ctx).db, sqlite3_value_int64(argv[0])));)},
     {"formata_cod_rastreabilidade", 3, false, ROUTINE({
          const QDateTime d = fromText(argText(argv[2]));
          // The SIF comes as a number or as text, depending on the table it is read from.
-         if (argNull(argv[1]) || argText(argv[1]).trimmed().isEmpty() || !d.isValid()) { sqlite3_result_null(ctx); return; }
-         resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), d.date()));
+         if (argNull(argv[1]) || argText(argv[1]).trimmed().isEmpty() || !d.isValid()) {
+             sqlite3_result_null(ctx);
+             return;
+         }
+         resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]),
+                                   d.date()));
      })},
     {"reformata_cod_rastreabilidade", 2, false, ROUTINE({
-         if (argNull(argv[1])) { sqlite3_result_null(ctx); return; }
+         if (argNull(argv[1])) {
+             sqlite3_result_null(ctx);
+             return;
+         }
          const QString text = argText(argv[1]);
          static const QRegularExpression re(QStringLiteral("^([0-9]{1,6})-([0-9]{6,7})$"));
          const QRegularExpressionMatch m = re.match(text.trimmed());
@@ -303,23 +355,35 @@ const Routine routines[] = {
              const QString digits = m.captured(2);
              if (digits.size() == 6) {
                  const int yy = digits.mid(4, 2).toInt();
-                 date = QDate(yy < 70 ? 2000 + yy : 1900 + yy, digits.mid(2, 2).toInt(), digits.left(2).toInt());
+                 date =
+                     QDate(yy < 70 ? 2000 + yy : 1900 + yy, digits.mid(2, 2).toInt(), digits.left(2).toInt());
              } else {
                  const int year = digits.left(4).toInt();
                  const QDate d = QDate(year, 1, 1).addDays(digits.mid(4, 3).toInt() - 1);
                  if (d.year() == year) date = d;
              }
          }
-         if (!date.isValid()) { resultText(ctx, text); return; }
-         resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), m.captured(1).toLongLong(), date));
+         if (!date.isValid()) {
+             resultText(ctx, text);
+             return;
+         }
+         resultText(ctx,
+                    traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), m.captured(1).toLongLong(), date));
      })},
     {"propriedade_rural_lote_cidade", 1, false, ROUTINE({
-         if (argNull(argv[0])) { sqlite3_result_null(ctx); return; }
-         const QVariant v = run(state(ctx).db,
-             "SELECT COALESCE('ORDEM DE COMPRA ' || CAST(ID_ORDEM_COMPRA_GADO AS TEXT), "
-             "'LOTE ' || CAST(ID_LOTE_ABATE AS TEXT)) FROM KELDA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = ?1",
-             {qlonglong(sqlite3_value_int64(argv[0]))});
-         if (v.isNull()) sqlite3_result_null(ctx); else resultText(ctx, v.toString());
+         if (argNull(argv[0])) {
+             sqlite3_result_null(ctx);
+             return;
+         }
+         const QVariant v =
+             run(state(ctx).db,
+                 "SELECT COALESCE('ORDEM DE COMPRA ' || CAST(ID_ORDEM_COMPRA_GADO AS TEXT), "
+                 "'LOTE ' || CAST(ID_LOTE_ABATE AS TEXT)) FROM KELDA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = ?1",
+                 {qlonglong(sqlite3_value_int64(argv[0]))});
+         if (v.isNull())
+             sqlite3_result_null(ctx);
+         else
+             resultText(ctx, v.toString());
      })},
 };
 

@@ -1,8 +1,8 @@
 #include <data/U_Datamodule_Library.h>
 
+#include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>
-#include <plantdb/lib/PlantRoutines.h>
 #include <platform/db/Query.h>
 
 #include <QCoreApplication>
@@ -54,14 +54,12 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
 
 TDataModule_Library::~TDataModule_Library()
 {
-    if (DataModule_Library == this)
-        DataModule_Library = nullptr;
+    if (DataModule_Library == this) DataModule_Library = nullptr;
 }
 
 QString TDataModule_Library::PastaExecutavel()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), 0, -2);
 }
 
@@ -72,18 +70,15 @@ void TDataModule_Library::DataModuleCreate()
 
 void TDataModule_Library::CarregaTraducao(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        return;
-    if (!cxLocalizer->loadFromFile(path))
-        return;
+    if (!QFileInfo(path).isFile()) return;
+    if (!cxLocalizer->loadFromFile(path)) return;
     cxLocalizer->setLanguageIndex(1);
     cxLocalizer->setActive(true);
 }
 
 void TDataModule_Library::AdotaSessao(platform::Session* handle)
 {
-    if (!handle)
-        throw platform::Exception(QStringLiteral("Sessão de banco de dados inválida."));
+    if (!handle) throw platform::Exception(QStringLiteral("Sessão de banco de dados inválida."));
     Database1->closeDatasets();
     Database1->close();
     Database1->adopt(handle);
@@ -118,7 +113,8 @@ void TDataModule_Library::Database1AfterConnect(platform::Database& database)
     Query q;
     // The role's password is bound, never part of the statement text, and never shown.
     q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
-    q.paramByName(QStringLiteral("senha")).setText(InstallationSettings::value(QStringLiteral("role_password")));
+    q.paramByName(QStringLiteral("senha"))
+        .setText(InstallationSettings::value(QStringLiteral("role_password")));
     try {
         q.execSQL();
     } catch (const platform::DatabaseError& e) {

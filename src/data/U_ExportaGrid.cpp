@@ -1,8 +1,8 @@
 #include <data/U_ExportaGrid.h>
 
-#include <platform/widgets/Dialogs.h>
 #include <platform/core/Exception.h>
 #include <platform/sheet/Spreadsheet.h>
+#include <platform/widgets/Dialogs.h>
 
 #include <QFileInfo>
 

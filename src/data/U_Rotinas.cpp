@@ -7,13 +7,11 @@ using platform::Query;
 
 QString TextoValor(const QVariant& valor)
 {
-    if (valor.isNull())
-        return {};
+    if (valor.isNull()) return {};
     switch (valor.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = valor.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.toString(FormatoDataCurta);
+        if (dt.time() == QTime(0, 0)) return dt.toString(FormatoDataCurta);
         return dt.toString(FormatoDataCurta + QStringLiteral(" HH:mm:ss"));
     }
     case QMetaType::QDate:
@@ -21,8 +19,7 @@ QString TextoValor(const QVariant& valor)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = valor.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
+        if (d == double(qint64(d))) return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }
     default:
@@ -32,35 +29,31 @@ QString TextoValor(const QVariant& valor)
 
 QString NomeEmpresa(double empresa)
 {
-    if (empresa <= 0)
-        return QStringLiteral("<Todas>");
+    if (empresa <= 0) return QStringLiteral("<Todas>");
     Query q;
-    q.setSql({QStringLiteral("select RAZAO_SOCIAL NOME from KELDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    q.setSql(
+        {QStringLiteral("select RAZAO_SOCIAL NOME from KELDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     q.paramByName(QStringLiteral("empresa")).setFloat(empresa);
     q.open();
-    if (q.isEmpty())
-        return {};
+    if (q.isEmpty()) return {};
     // Capitals of a to z only, as the rest of the suite writes company names.
     QString nome = q.asString(QStringLiteral("NOME"));
     for (QChar& c : nome)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
     return nome;
 }
 
-QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QString& chave, const QVariant& valor,
-                        const QString& condicao)
+QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QString& chave,
+                        const QVariant& valor, const QString& condicao)
 {
     Query q;
-    QStringList sql{QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
-                    chave + QStringLiteral(" = :1")};
-    if (!condicao.isEmpty())
-        sql << QStringLiteral("AND (") + condicao + QStringLiteral(")");
+    QStringList sql{QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                    QStringLiteral(" WHERE ") + chave + QStringLiteral(" = :1")};
+    if (!condicao.isEmpty()) sql << QStringLiteral("AND (") + condicao + QStringLiteral(")");
     q.setSql(sql);
     q.paramByName(QStringLiteral("1")).setText(TextoValor(valor));
     q.open();
-    if (q.isEmpty())
-        return {};
+    if (q.isEmpty()) return {};
     return q.fieldValue(0);
 }
 
@@ -136,9 +129,12 @@ void InsereClausulaIn(int chave, const QList<QVariant>& valores)
         qsizetype fim = inicio + 1;
         while (fim < valores.size() && fim - inicio < kLinhasPorComando && colunas[fim] == colunas[inicio])
             ++fim;
-        QStringList sql{QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , %1 ) VALUES").arg(colunas[inicio])};
+        QStringList sql{
+            QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , %1 ) VALUES").arg(colunas[inicio])};
         for (qsizetype i = inicio; i < fim; ++i)
-            sql << QStringLiteral("%1( :CHAVE , :DADOS%2 )").arg(i > inicio ? QStringLiteral(", ") : QString()).arg(i - inicio);
+            sql << QStringLiteral("%1( :CHAVE , :DADOS%2 )")
+                       .arg(i > inicio ? QStringLiteral(", ") : QString())
+                       .arg(i - inicio);
         Query q;
         q.setSql(sql);
         // Parameters in the order they first appear: CHAVE, DADOS0, DADOS1, ...

@@ -13,8 +13,8 @@ QString NomeEmpresa(double empresa);
 // The first column of the first row of  SELECT <coluna> FROM <tabela> WHERE <chave> = :1 [AND (<condicao>)],
 // null when nothing matches. Table, columns and condition are fixed names and numeric codes of the
 // caller; the key value travels as a bound parameter.
-QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QString& chave, const QVariant& valor,
-                        const QString& condicao);
+QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QString& chave,
+                        const QVariant& valor, const QString& condicao);
 
 // The session's current company.
 int EmpresaAtual();

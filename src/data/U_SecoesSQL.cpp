@@ -4,15 +4,13 @@
 
 QString SubstituiTexto(const QString& source, const QString& search, const QString& replacement)
 {
-    if (search.isEmpty())
-        return source;
+    if (search.isEmpty()) return source;
     QString result;
     result.reserve(source.size());
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = source.indexOf(search, from, Qt::CaseSensitive);
-        if (at < 0)
-            break;
+        if (at < 0) break;
         result += QStringView(source).mid(from, at - from);
         result += replacement;
         from = at + search.size();
@@ -38,11 +36,9 @@ void AtivaSecoesSQL(platform::Query& query, const QStringList& secoes, bool ativ
         for (;;) {
             const qsizetype pa = t.indexOf(a);
             const qsizetype pb = t.indexOf(b);
-            if (pa < 0 || pb < 0)
-                break;
+            if (pa < 0 || pb < 0) break;
             const qsizetype spanEnd = pb + b.size();
-            if (spanEnd <= pa)
-                break; // a closing marker ahead of its opening one: not a valid template
+            if (spanEnd <= pa) break; // a closing marker ahead of its opening one: not a valid template
             QString span = t.mid(pa, spanEnd - pa);
             span = SubstituiTexto(span, a, a2);
             span = SubstituiTexto(span, b, b2);

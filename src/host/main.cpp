@@ -1,10 +1,10 @@
 // The stand-in host program: opens the plant database, leaves the module its hand-over rows, loads
 // the module from disk and opens the quality-control screen through the module's exports.
-#include <platform/db/Database.h>
+#include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
+#include <platform/db/Database.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/LocalTimeZone.h>
-#include <plantdb/lib/PlantRoutines.h>
 #include <platform/db/Query.h>
 
 #include <QApplication>
@@ -43,16 +43,14 @@ void arrangeScreenshot(const QString& file)
         QWidget* target = QApplication::activeModalWidget();
         if (!target) {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->windowTitle() == QStringLiteral("Controle de Qualidade"))
-                    target = w;
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Controle de Qualidade")) target = w;
         }
-        if (!target || !target->isVisible())
-            return;
+        if (!target || !target->isVisible()) return;
         // Let the window lay itself out and paint once before taking the picture.
-        if (++(*seen)[target] < 3)
-            return;
+        if (++(*seen)[target] < 3) return;
         const QString name = *taken == 0 ? file
-                                         : QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
+                                         : QFileInfo(file).path() + QLatin1Char('/') +
+                                               QFileInfo(file).completeBaseName() +
                                                QStringLiteral("-%1.png").arg(*taken + 1);
         ++*taken;
         if (auto* box = qobject_cast<QMessageBox*>(target))
@@ -66,8 +64,7 @@ void arrangeScreenshot(const QString& file)
         const bool screen = target->windowTitle() == QStringLiteral("Controle de Qualidade");
         seen->remove(target);
         target->close();
-        if (screen)
-            timer->stop();
+        if (screen) timer->stop();
     });
     timer->start(150);
     // Never wait forever on a screen that does not appear.
@@ -87,20 +84,38 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the quality-control screen on a plant database."));
     parser.addHelpOption();
-    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite plant folder (default: the demo plant)."), QStringLiteral("DIR"));
-    const QCommandLineOption postgres(QStringLiteral("postgres"), QStringLiteral("PostgreSQL plant: connection string or URI."), QStringLiteral("DSN"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user (default: installation setting db_user)."), QStringLiteral("NAME"));
-    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Operator's language: 1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Session's current company."), QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Further connection key handed over to the module (repeatable)."), QStringLiteral("KEY=VALUE"));
-    const QCommandLineOption modeless(QStringLiteral("modeless"), QStringLiteral("Show the screen without waiting for it."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG of the screen once shown, then close it."), QStringLiteral("FILE"));
-    const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module's shared library."), QStringLiteral("PATH"));
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"),
+                                    QStringLiteral("SQLite plant folder (default: the demo plant)."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption postgres(QStringLiteral("postgres"),
+                                      QStringLiteral("PostgreSQL plant: connection string or URI."),
+                                      QStringLiteral("DSN"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Database user (default: installation setting db_user)."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("Operator's language: 1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("N"),
+        QStringLiteral("1"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Session's current company."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption param(
+        QStringLiteral("param"),
+        QStringLiteral("Further connection key handed over to the module (repeatable)."),
+        QStringLiteral("KEY=VALUE"));
+    const QCommandLineOption modeless(QStringLiteral("modeless"),
+                                      QStringLiteral("Show the screen without waiting for it."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a PNG of the screen once shown, then close it."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module's shared library."),
+                                    QStringLiteral("PATH"));
     // Hidden: raises an error in the module's first event after the screen opens, to see the error dialog.
-    QCommandLineOption failure(QStringLiteral("falha-teste"), QStringLiteral("Raise this error inside the module."),
-                               QStringLiteral("TEXT"));
+    QCommandLineOption failure(QStringLiteral("falha-teste"),
+                               QStringLiteral("Raise this error inside the module."), QStringLiteral("TEXT"));
     failure.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({sqlite, postgres, user, language, company, param, modeless, screenshot, module, failure});
+    parser.addOptions(
+        {sqlite, postgres, user, language, company, param, modeless, screenshot, module, failure});
     parser.process(app);
 
     const QString exeDir = QCoreApplication::applicationDirPath();
@@ -110,12 +125,13 @@ int main(int argc, char** argv)
     } else {
         server = parser.value(sqlite);
         if (server.isEmpty())
-            server = platform::InstallationSettings::value(QStringLiteral("demo_plant"),
-                                                           QDir(exeDir).filePath(QStringLiteral("../demo-plant")));
+            server = platform::InstallationSettings::value(
+                QStringLiteral("demo_plant"), QDir(exeDir).filePath(QStringLiteral("../demo-plant")));
         server = QDir::cleanPath(QFileInfo(server).absoluteFilePath());
     }
-    const QString userName = parser.isSet(user) ? parser.value(user)
-                                                : platform::InstallationSettings::value(QStringLiteral("db_user"));
+    const QString userName = parser.isSet(user)
+                                 ? parser.value(user)
+                                 : platform::InstallationSettings::value(QStringLiteral("db_user"));
 
     plantdb::installSqliteRoutines();
     platform::Database database(QStringLiteral("Host_Base"));
@@ -124,7 +140,8 @@ int main(int argc, char** argv)
     database.afterConnect = [&](platform::Database&) {
         platform::Query q(nullptr, QStringLiteral("Host_Base"));
         q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
-        q.paramByName(QStringLiteral("senha")).setText(platform::InstallationSettings::value(QStringLiteral("role_password")));
+        q.paramByName(QStringLiteral("senha"))
+            .setText(platform::InstallationSettings::value(QStringLiteral("role_password")));
         q.execSQL();
         q.setSql({QStringLiteral("SELECT set_nls_parameters() FROM DUAL")});
         q.execSQL();
@@ -135,8 +152,8 @@ int main(int argc, char** argv)
     try {
         database.open();
         // Hand-over rows, read (and consumed) by the module on this same session.
-        QStringList rows{QStringLiteral("LANGUAGE=") + parser.value(language), QStringLiteral("SERVER NAME=") + server,
-                         QStringLiteral("USER NAME=") + userName,
+        QStringList rows{QStringLiteral("LANGUAGE=") + parser.value(language),
+                         QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + userName,
                          QStringLiteral("DEFAULT COMPANY=") + parser.value(company)};
         rows << parser.values(param);
         platform::Query q(nullptr, QStringLiteral("Host_Base"));
@@ -159,32 +176,32 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const QString modulePath =
-        parser.isSet(module) ? parser.value(module) : QDir(exeDir).filePath(QStringLiteral("libControleQualidade.so"));
+    const QString modulePath = parser.isSet(module)
+                                   ? parser.value(module)
+                                   : QDir(exeDir).filePath(QStringLiteral("libControleQualidade.so"));
     void* library = dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        fail(QStringLiteral("não foi possível carregar o módulo %1: %2").arg(modulePath, QString::fromLocal8Bit(dlerror())));
+        fail(QStringLiteral("não foi possível carregar o módulo %1: %2")
+                 .arg(modulePath, QString::fromLocal8Bit(dlerror())));
         return 2;
     }
     auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
     auto openScreen = reinterpret_cast<ExFn>(dlsym(library, "Ex_F_BloqueioProducao"));
     auto libExit = reinterpret_cast<LibExitFn>(dlsym(library, "LibExit"));
     if (!dbSync || !openScreen || !libExit) {
-        fail(QStringLiteral("o módulo %1 não exporta DBSync, Ex_F_BloqueioProducao e LibExit").arg(modulePath));
+        fail(QStringLiteral("o módulo %1 não exporta DBSync, Ex_F_BloqueioProducao e LibExit")
+                 .arg(modulePath));
         dlclose(library);
         return 2;
     }
 
-    if (parser.isSet(screenshot))
-        arrangeScreenshot(parser.value(screenshot));
-    if (parser.isSet(failure))
-        qputenv("QC_FALHA_TESTE", parser.value(failure).toUtf8());
+    if (parser.isSet(screenshot)) arrangeScreenshot(parser.value(screenshot));
+    if (parser.isSet(failure)) qputenv("QC_FALHA_TESTE", parser.value(failure).toUtf8());
 
     dbSync(0, database.handle(), 0);
     const bool isModeless = parser.isSet(modeless);
     openScreen(0, isModeless ? 0 : 1);
-    if (isModeless && !QApplication::topLevelWidgets().isEmpty())
-        app.exec();
+    if (isModeless && !QApplication::topLevelWidgets().isEmpty()) app.exec();
     libExit();
     dlclose(library);
     return 0;

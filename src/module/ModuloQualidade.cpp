@@ -1,12 +1,12 @@
 #include <module/ModuloQualidade.h>
 
+#include <data/U_Datamodule_Library.h>
+#include <data/U_Rotinas.h>
 #include <forms/common/C_PesquisaGlobal5.h>
+#include <forms/common/U_Erro.h>
+#include <forms/quality/U_BloqueioProducao.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
-#include <forms/quality/U_BloqueioProducao.h>
-#include <data/U_Datamodule_Library.h>
-#include <forms/common/U_Erro.h>
-#include <data/U_Rotinas.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -17,8 +17,7 @@ namespace {
 TModuloQualidade* moduloAtual = nullptr;
 
 // Frees a global object: the variable is cleared before the object goes.
-template <typename T>
-void libera(T*& global)
+template <typename T> void libera(T*& global)
 {
     T* objeto = global;
     global = nullptr;
@@ -34,8 +33,7 @@ void protegido(const std::function<void()>& passo)
 
 TModuloQualidade* TModuloQualidade::instance()
 {
-    if (!moduloAtual)
-        moduloAtual = new TModuloQualidade;
+    if (!moduloAtual) moduloAtual = new TModuloQualidade;
     return moduloAtual;
 }
 
@@ -47,8 +45,7 @@ void TModuloQualidade::destroy()
 
 void TModuloQualidade::Carrega()
 {
-    if (m_carregado)
-        return;
+    if (m_carregado) return;
     m_carregado = true;
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     F_Erro = new TF_Erro;
@@ -94,15 +91,13 @@ struct Carga
 {
     Carga()
     {
-        if (QApplication::instance())
-            TModuloQualidade::instance()->Carrega();
+        if (QApplication::instance()) TModuloQualidade::instance()->Carrega();
     }
     // A host that ends without LibExit and after its application object is gone leaves widgets that
     // can no longer be destroyed: the process is ending and takes them with it.
     ~Carga()
     {
-        if (QApplication::instance())
-            TModuloQualidade::destroy();
+        if (QApplication::instance()) TModuloQualidade::destroy();
     }
 } carga;
 } // namespace
@@ -134,12 +129,12 @@ void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
         if (qEnvironmentVariableIsSet("QC_FALHA_TESTE")) {
             // A fault on demand in the screen's first event, to see the error dialog at work.
             QTimer::singleShot(0, tela, [] {
-                platform::runGuarded([] { throw platform::Exception(qEnvironmentVariable("QC_FALHA_TESTE")); });
+                platform::runGuarded(
+                    [] { throw platform::Exception(qEnvironmentVariable("QC_FALHA_TESTE")); });
             });
         }
         MostraTela(tela, modal != 0);
-        if (modal != 0 && F_BloqueioProducao == tela)
-            F_BloqueioProducao = nullptr;
+        if (modal != 0 && F_BloqueioProducao == tela) F_BloqueioProducao = nullptr;
     });
 }
 

@@ -2,10 +2,10 @@
 // message.
 #include <tests/support/TestPlant.h>
 
+#include <data/U_ExportaGrid.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Query.h>
 #include <tests/support/ScriptedDialogs.h>
-#include <data/U_ExportaGrid.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,16 @@
 #include <tests/support/TestPlant.h>
 
+#include <data/U_Rotinas.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Query.h>
-#include <data/U_Rotinas.h>
 
 using RotinasTest = DataBaseTest;
 
 namespace {
 void addCompany(TestPlant& plant, int code, const QString& name)
 {
-    plant.sql(QStringLiteral("INSERT INTO KELDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (?, ?)"), {code, name});
+    plant.sql(QStringLiteral("INSERT INTO KELDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (?, ?)"),
+              {code, name});
 }
 } // namespace
 
@@ -31,9 +32,13 @@ TEST_P(RotinasTest, BuscaDescricao)
     addCompany(*plant, 3, QStringLiteral("Alfa"));
     addCompany(*plant, 4, QStringLiteral("Beta"));
     const QString t = QStringLiteral("KELDA_FIS.EMPRESA");
-    EXPECT_EQ(BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 4.0, QString()).toString(),
-              QStringLiteral("Beta"));
-    EXPECT_TRUE(BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 5, QString()).isNull());
+    EXPECT_EQ(
+        BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 4.0, QString())
+            .toString(),
+        QStringLiteral("Beta"));
+    EXPECT_TRUE(
+        BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 5, QString())
+            .isNull());
     EXPECT_TRUE(BuscaDescricao(t, QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"), 4,
                                QStringLiteral("CODIGO_EMPRESA = 3"))
                     .isNull());
@@ -45,7 +50,8 @@ TEST_P(RotinasTest, BuscaDescricao)
 
 TEST_P(RotinasTest, EmpresaAtualAndServerClock)
 {
-    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '-7200')"));
+    plant->sql(QStringLiteral(
+        "INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '-7200')"));
     platform::Query q;
     q.setSql({QStringLiteral("SELECT set_empresa(:e) FROM DUAL")});
     q.paramByName(QStringLiteral("e")).setFloat(7);
@@ -68,7 +74,8 @@ TEST_P(RotinasTest, KeyListsTakeValuesByKind)
     InsereClausulaIn(1, QVariant(QStringLiteral("O'Brien; --")));
     InsereClausulaIn(2, QVariant(int(99)));
     platform::Query q;
-    q.setSql({QStringLiteral("SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY ID")});
+    q.setSql(
+        {QStringLiteral("SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY ID")});
     q.open();
     ASSERT_EQ(q.recordCount(), 6);
     EXPECT_EQ(q.asInteger(QStringLiteral("NUMERO")), 42);
@@ -88,7 +95,9 @@ TEST_P(RotinasTest, KeyListsTakeValuesByKind)
     LimpaClausulaIn(1);
     q.open();
     EXPECT_EQ(q.recordCount(), 0);
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA.CLAUSULA_IN_SESSAO WHERE CHAVE = 2")).toInt(), 1);
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA.CLAUSULA_IN_SESSAO WHERE CHAVE = 2"))
+                  .toInt(),
+              1);
 }
 
 TEST_P(RotinasTest, KeyListFilledInBulkHoldsTheRowsOfOneByOne)
@@ -108,7 +117,9 @@ TEST_P(RotinasTest, KeyListFilledInBulkHoldsTheRowsOfOneByOne)
     // Read on the module's own session: key lists are per session.
     auto linhas = [&](int chave) {
         platform::Query q;
-        q.setSql({QStringLiteral("SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY ID").arg(chave)});
+        q.setSql({QStringLiteral(
+                      "SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY ID")
+                      .arg(chave)});
         q.open();
         QList<QVariantList> out;
         for (int r = 0; r < q.recordCount(); ++r)
@@ -128,8 +139,9 @@ TEST_P(RotinasTest, KeyListFilledInBulkHoldsTheRowsOfOneByOne)
 TEST_P(RotinasTest, KeyListRefusesOtherKindsBeforeSendingAnything)
 {
     db->close(); // nothing may reach the database
-    for (const QVariant& v : {QVariant(), QVariant(true), QVariant(qlonglong(5)), QVariant(uint(5)),
-                              QVariant(QMetaType(QMetaType::UShort), nullptr), QVariant(QMetaType(QMetaType::SChar), nullptr)}) {
+    for (const QVariant& v :
+         {QVariant(), QVariant(true), QVariant(qlonglong(5)), QVariant(uint(5)),
+          QVariant(QMetaType(QMetaType::UShort), nullptr), QVariant(QMetaType(QMetaType::SChar), nullptr)}) {
         try {
             InsereClausulaIn(1, v);
             ADD_FAILURE() << v.typeName();

@@ -1,13 +1,15 @@
-#include <platform/db/Query.h>
 #include <data/U_SecoesSQL.h>
+#include <platform/db/Query.h>
 
 #include <gtest/gtest.h>
 
 using platform::Query;
 
 namespace {
-const QString kOn = QStringLiteral("/*P_EMPRESA(I)*/  AND AL.CODIGO_EMPRESA = :CODIGO_EMPRESA /*P_EMPRESA(F)*/");
-const QString kOff = QStringLiteral("/*P_EMPRESA(R)  AND AL.CODIGO_EMPRESA = ::CODIGO_EMPRESA P_EMPRESA(R)*/");
+const QString kOn =
+    QStringLiteral("/*P_EMPRESA(I)*/  AND AL.CODIGO_EMPRESA = :CODIGO_EMPRESA /*P_EMPRESA(F)*/");
+const QString kOff =
+    QStringLiteral("/*P_EMPRESA(R)  AND AL.CODIGO_EMPRESA = ::CODIGO_EMPRESA P_EMPRESA(R)*/");
 
 QString switched(const QStringList& lines, const QStringList& names, bool on)
 {
@@ -25,15 +27,19 @@ QString crlf(const QStringList& lines)
 
 TEST(SubstituiTexto, ReplacementIsNeverSearchedAgain)
 {
-    EXPECT_EQ(SubstituiTexto(QStringLiteral("a:b:c"), QStringLiteral(":"), QStringLiteral("::")), QStringLiteral("a::b::c"));
-    EXPECT_EQ(SubstituiTexto(QStringLiteral("::::"), QStringLiteral("::"), QStringLiteral(":")), QStringLiteral("::"));
+    EXPECT_EQ(SubstituiTexto(QStringLiteral("a:b:c"), QStringLiteral(":"), QStringLiteral("::")),
+              QStringLiteral("a::b::c"));
+    EXPECT_EQ(SubstituiTexto(QStringLiteral("::::"), QStringLiteral("::"), QStringLiteral(":")),
+              QStringLiteral("::"));
     EXPECT_EQ(SubstituiTexto(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
-    EXPECT_EQ(SubstituiTexto(QStringLiteral("aAa"), QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("bAb"));
+    EXPECT_EQ(SubstituiTexto(QStringLiteral("aAa"), QStringLiteral("a"), QStringLiteral("b")),
+              QStringLiteral("bAb"));
 }
 
 TEST(AtivaSecoesSQL, SwitchesOffAndBackOnByteForByte)
 {
-    const QStringList lines{QStringLiteral("SELECT * FROM X AL WHERE 1 = 1"), kOn, QStringLiteral("ORDER BY 1")};
+    const QStringList lines{QStringLiteral("SELECT * FROM X AL WHERE 1 = 1"), kOn,
+                            QStringLiteral("ORDER BY 1")};
     const QString off = switched(lines, {QStringLiteral("P_EMPRESA")}, false);
     EXPECT_EQ(off, crlf({lines[0], kOff, lines[2]}));
     Query q;
@@ -84,8 +90,8 @@ TEST(AtivaSecoesSQL, ParametersFollowTheLiveSections)
     };
     Query q;
     q.setSql(lines);
-    const QStringList all{QStringLiteral("P_ETIQUETA"), QStringLiteral("P_ETIQUETAS_ATIVAS"), QStringLiteral("P_SIF"),
-                          QStringLiteral("P_SIF_ORIGEM")};
+    const QStringList all{QStringLiteral("P_ETIQUETA"), QStringLiteral("P_ETIQUETAS_ATIVAS"),
+                          QStringLiteral("P_SIF"), QStringLiteral("P_SIF_ORIGEM")};
     AtivaSecoesSQL(q, all, false);
     EXPECT_EQ(q.paramNames(), (QStringList{QStringLiteral("selecionar"), QStringLiteral("FIXO")}));
     // The colon of the quoted time format is doubled with the rest of the span.
@@ -93,7 +99,8 @@ TEST(AtivaSecoesSQL, ParametersFollowTheLiveSections)
 
     // Prefix names switch independently.
     AtivaSecoesSQL(q, {QStringLiteral("P_ETIQUETA")}, true);
-    EXPECT_EQ(q.paramNames(), (QStringList{QStringLiteral("selecionar"), QStringLiteral("FIXO"), QStringLiteral("NUMERO_CAIXA")}));
+    EXPECT_EQ(q.paramNames(), (QStringList{QStringLiteral("selecionar"), QStringLiteral("FIXO"),
+                                           QStringLiteral("NUMERO_CAIXA")}));
     AtivaSecoesSQL(q, {QStringLiteral("P_SIF_ORIGEM")}, true);
     EXPECT_EQ(q.paramNames(), (QStringList{QStringLiteral("selecionar"), QStringLiteral("FIXO"),
                                            QStringLiteral("NUMERO_CAIXA"), QStringLiteral("HORA")}));

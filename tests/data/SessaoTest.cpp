@@ -1,8 +1,8 @@
 #include <tests/support/TestPlant.h>
 
+#include <data/U_Datamodule_Library.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Query.h>
-#include <data/U_Datamodule_Library.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,8 +13,7 @@ protected:
     void SetUp() override
     {
         PlantTest::SetUp();
-        if (!plant)
-            return;
+        if (!plant) return;
         qputenv("QC_ROLE_PASSWORD", kTestRolePassword.toUtf8());
         host = plant->connect();
         dm = std::make_unique<TDataModule_Library>();
@@ -29,14 +28,19 @@ protected:
     // Hand-over rows, written on the host's session as the host does.
     void handOver(const QString& name, const QString& value, int order)
     {
-        const QString sql = host->kind() == platform::Session::Kind::SQLite
-                                ? QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES (?1, ?2, ?3)")
-                                : QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ($1, $2, $3)");
+        const QString sql =
+            host->kind() == platform::Session::Kind::SQLite
+                ? QStringLiteral(
+                      "INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES (?1, ?2, ?3)")
+                : QStringLiteral(
+                      "INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ($1, $2, $3)");
         host->execute(sql, {name, value, order});
     }
     qint64 handOverRows(platform::Session& s)
     {
-        return s.execute(QStringLiteral("SELECT COUNT(*) FROM kelda.kelda_session"), {}).at(0, 0).toLongLong();
+        return s.execute(QStringLiteral("SELECT COUNT(*) FROM kelda.kelda_session"), {})
+            .at(0, 0)
+            .toLongLong();
     }
     QVariant ask(const QString& sql)
     {
@@ -58,16 +62,19 @@ TEST_P(SessaoTest, AdoptionTakesTheHandOverRowsInOrderAndConsumesThem)
     handOver(QStringLiteral("X*BDE*"), QStringLiteral("no"), 5);
     // Another session's rows are not this session's.
     auto other = plant->connect();
-    other->execute(host->kind() == platform::Session::Kind::SQLite
-                       ? QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 0)")
-                       : QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 0)"),
-                   {});
+    other->execute(
+        host->kind() == platform::Session::Kind::SQLite
+            ? QStringLiteral(
+                  "INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 0)")
+            : QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES "
+                             "('*BDE*LANGUAGE', '2', 0)"),
+        {});
 
     dm->AdotaSessao(host.get());
     EXPECT_TRUE(dm->Database1->adopted());
     EXPECT_EQ(dm->Database1->handle(), host.get());
-    EXPECT_EQ(dm->Database1->params(), (QStringList{QStringLiteral("LANGUAGE=3"), QStringLiteral("USER NAME=x"),
-                                                    QStringLiteral("AB=ab")}));
+    EXPECT_EQ(dm->Database1->params(), (QStringList{QStringLiteral("LANGUAGE=3"),
+                                                    QStringLiteral("USER NAME=x"), QStringLiteral("AB=ab")}));
     EXPECT_EQ(dm->siLangDispatcher_Main->activeLanguage(), 3);
     EXPECT_EQ(dm->siLangDispatcher_Main->activeLanguageName(), QStringLiteral("English"));
     EXPECT_EQ(handOverRows(*host), 2); // only the two rows that do not start with *BDE*
@@ -96,19 +103,21 @@ TEST_P(SessaoTest, NoHandleIsRefused)
 
 TEST_P(SessaoTest, OwnConnectionPreparesRoleLanguageAndCompany)
 {
-    for (const auto& [company, expected] : std::vector<std::pair<QString, int>>{{QString(), 1}, {QStringLiteral("7"), 7},
-                                                                               {QStringLiteral("x"), 1}}) {
+    for (const auto& [company, expected] : std::vector<std::pair<QString, int>>{
+             {QString(), 1}, {QStringLiteral("7"), 7}, {QStringLiteral("x"), 1}}) {
         dm.reset();
         dm = std::make_unique<TDataModule_Library>();
         QStringList params{QStringLiteral("SERVER NAME=") + plant->serverName(),
                            QStringLiteral("USER NAME=") + plant->loginUser()};
-        if (!company.isNull())
-            params << QStringLiteral("DEFAULT COMPANY=") + company;
+        if (!company.isNull()) params << QStringLiteral("DEFAULT COMPANY=") + company;
         dm->Database1->setParams(params);
-        EXPECT_EQ(ask(QStringLiteral("SELECT get_empresa() FROM DUAL")).toInt(), expected) << company.toStdString();
+        EXPECT_EQ(ask(QStringLiteral("SELECT get_empresa() FROM DUAL")).toInt(), expected)
+            << company.toStdString();
         EXPECT_FALSE(dm->Database1->adopted());
-        EXPECT_EQ(ask(QStringLiteral("SELECT papel_atual() FROM DUAL")).toString(), QStringLiteral("KELDA_USER"));
-        EXPECT_EQ(ask(QStringLiteral("SELECT nls_ativo() FROM DUAL")).toString(), QStringLiteral("PORTUGUESE"));
+        EXPECT_EQ(ask(QStringLiteral("SELECT papel_atual() FROM DUAL")).toString(),
+                  QStringLiteral("KELDA_USER"));
+        EXPECT_EQ(ask(QStringLiteral("SELECT nls_ativo() FROM DUAL")).toString(),
+                  QStringLiteral("PORTUGUESE"));
     }
 }
 
@@ -116,8 +125,8 @@ TEST_P(SessaoTest, WrongRolePasswordFailsTheConnectionWithoutShowingIt)
 {
     const QByteArray wrong = "WRONGPASSWORD0000000000000000";
     qputenv("QC_ROLE_PASSWORD", wrong);
-    dm->Database1->setParams(
-        {QStringLiteral("SERVER NAME=") + plant->serverName(), QStringLiteral("USER NAME=") + plant->loginUser()});
+    dm->Database1->setParams({QStringLiteral("SERVER NAME=") + plant->serverName(),
+                              QStringLiteral("USER NAME=") + plant->loginUser()});
     try {
         ask(QStringLiteral("SELECT 1 FROM DUAL"));
         FAIL() << "connected";
@@ -134,8 +143,9 @@ TEST_P(SessaoTest, MissingPlantNamesWhatWasTried)
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("nowhere"));
     dm->Database1->setParams({QStringLiteral("SERVER NAME=") +
-                              (GetParam() == Backend::SQLite ? missing
-                                                             : QStringLiteral("host=127.0.0.1 port=1 dbname=x password=segredo123"))});
+                              (GetParam() == Backend::SQLite
+                                   ? missing
+                                   : QStringLiteral("host=127.0.0.1 port=1 dbname=x password=segredo123"))});
     try {
         ask(QStringLiteral("SELECT 1 FROM DUAL"));
         FAIL();
@@ -164,14 +174,18 @@ TEST(TraducaoGrid, LoadsTheSecondLanguageOrTheLastOne)
     dm.cxLocalizer->setActive(false);
     dm.CarregaTraducao(dir.filePath(QStringLiteral("missing.ini")));
     EXPECT_FALSE(dm.cxLocalizer->active());
-    EXPECT_EQ(dm.cxLocalizer->text(QStringLiteral("Agrupar"), QStringLiteral("Group")), QStringLiteral("Group"));
+    EXPECT_EQ(dm.cxLocalizer->text(QStringLiteral("Agrupar"), QStringLiteral("Group")),
+              QStringLiteral("Group"));
 
-    write("[English]\nAgrupar=Group by\n[Português]\n; comment\nAgrupar=Agrupar por\n[Español]\nAgrupar=Agrupar por (es)\n");
+    write("[English]\nAgrupar=Group by\n[Português]\n; comment\nAgrupar=Agrupar "
+          "por\n[Español]\nAgrupar=Agrupar por (es)\n");
     dm.CarregaTraducao(path);
     EXPECT_TRUE(dm.cxLocalizer->active());
-    EXPECT_EQ(dm.cxLocalizer->text(QStringLiteral("Agrupar"), QStringLiteral("Group")), QStringLiteral("Agrupar por"));
+    EXPECT_EQ(dm.cxLocalizer->text(QStringLiteral("Agrupar"), QStringLiteral("Group")),
+              QStringLiteral("Agrupar por"));
 
     write("[Português]\nAgrupar=Só um idioma\n");
     dm.CarregaTraducao(path);
-    EXPECT_EQ(dm.cxLocalizer->text(QStringLiteral("Agrupar"), QStringLiteral("Group")), QStringLiteral("Só um idioma"));
+    EXPECT_EQ(dm.cxLocalizer->text(QStringLiteral("Agrupar"), QStringLiteral("Group")),
+              QStringLiteral("Só um idioma"));
 }

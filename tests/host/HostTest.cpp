@@ -23,7 +23,8 @@ Outcome run(const QString& program, const QStringList& args)
     p.setProcessEnvironment(env);
     p.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), args);
     EXPECT_TRUE(p.waitForFinished(180000)) << program.toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
@@ -33,12 +34,14 @@ TEST(Host, OpensTheScreenOnADemoPlantAndSavesItsPicture)
 {
     QTemporaryDir dir;
     const QString plant = dir.filePath(QStringLiteral("plant"));
-    const Outcome created = run(QStringLiteral("qc-plant"), {QStringLiteral("create"), QStringLiteral("--sqlite"), plant,
-                                                         QStringLiteral("--labels"), QStringLiteral("300")});
+    const Outcome created =
+        run(QStringLiteral("qc-plant"), {QStringLiteral("create"), QStringLiteral("--sqlite"), plant,
+                                         QStringLiteral("--labels"), QStringLiteral("300")});
     ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
 
     const QString shot = dir.filePath(QStringLiteral("screen.png"));
-    const Outcome host = run(QStringLiteral("qc-host"), {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot});
+    const Outcome host = run(QStringLiteral("qc-host"),
+                             {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot});
     ASSERT_EQ(host.exitCode, 0) << host.err.toStdString();
     EXPECT_TRUE(host.out.contains(QStringLiteral("(Controle de Qualidade)"))) << host.out.toStdString();
     const QImage image(shot);
@@ -56,8 +59,9 @@ TEST(Host, AnErrorInsideTheModuleShowsTheErrorDialogAndTheHostGoesOn)
                   .exitCode,
               0);
     const QString shot = dir.filePath(QStringLiteral("erro.png"));
-    const Outcome host = run(QStringLiteral("qc-host"), {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot,
-                                                         QStringLiteral("--falha-teste"), QStringLiteral("Falha provocada")});
+    const Outcome host = run(QStringLiteral("qc-host"),
+                             {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot,
+                              QStringLiteral("--falha-teste"), QStringLiteral("Falha provocada")});
     ASSERT_EQ(host.exitCode, 0) << host.err.toStdString();
     // First the error dialog over the screen, then the screen itself.
     EXPECT_TRUE(host.out.contains(shot + QStringLiteral(" (Mensagem)"))) << host.out.toStdString();
@@ -74,8 +78,9 @@ TEST(Host, MissingPlantIsAClearFailureThatCreatesNothing)
     EXPECT_TRUE(host.err.contains(missing)) << host.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 
-    const Outcome refused = run(QStringLiteral("qc-host"), {QStringLiteral("--postgres"),
-                                                       QStringLiteral("host=127.0.0.1 port=1 dbname=x password=segredo")});
+    const Outcome refused =
+        run(QStringLiteral("qc-host"), {QStringLiteral("--postgres"),
+                                        QStringLiteral("host=127.0.0.1 port=1 dbname=x password=segredo")});
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("port=1"))) << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains(QStringLiteral("segredo")));

@@ -1,11 +1,11 @@
 #include <tests/support/ScriptedDialogs.h>
 #include <tests/support/TestPlant.h>
 
-#include <module/ModuloQualidade.h>
-#include <forms/quality/U_BloqueioProducao.h>
 #include <data/U_Datamodule_Library.h>
-#include <forms/common/U_Erro.h>
 #include <forms/common/C_PesquisaGlobal5.h>
+#include <forms/common/U_Erro.h>
+#include <forms/quality/U_BloqueioProducao.h>
+#include <module/ModuloQualidade.h>
 
 #include <QApplication>
 #include <QThread>
@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         PlantTest::SetUp();
-        if (!plant)
-            return;
+        if (!plant) return;
         host = plant->connect();
         TModuloQualidade::instance()->Carrega();
         DBSync(0, host.get(), 0);
@@ -33,7 +32,8 @@ protected:
     void setServerClockOffset(qint64 seconds)
     {
         plant->sql(QStringLiteral("DELETE FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'DESLOCAMENTO_RELOGIO'"));
-        plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', ?)"),
+        plant->sql(QStringLiteral(
+                       "INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', ?)"),
                    {QString::number(seconds)});
     }
     // Opens the screen and reports whether it was shown; a modal one is closed as soon as it shows.
@@ -45,15 +45,15 @@ protected:
         bool shown = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (QWidget* w = QApplication::activeModalWidget(); w && w->windowTitle() == QStringLiteral("Controle de Qualidade")) {
+            if (QWidget* w = QApplication::activeModalWidget();
+                w && w->windowTitle() == QStringLiteral("Controle de Qualidade")) {
                 shown = true;
                 w->close();
             }
         });
         poll.start(10);
         Ex_F_BloqueioProducao(0, modal ? 1 : 0);
-        if (!modal)
-            shown = F_BloqueioProducao && F_BloqueioProducao->isVisible();
+        if (!modal) shown = F_BloqueioProducao && F_BloqueioProducao->isVisible();
         return shown;
     }
     std::unique_ptr<platform::Session> host;
@@ -68,8 +68,8 @@ TEST_P(ModuloTest, ModalShowRefusedWhenClocksDifferByMoreThanThreeHours)
         bool shown;
     };
     const qint64 h = 3600;
-    for (const Case& c : {Case{2 * h + 59 * 60, true}, Case{3 * h, true}, Case{-3 * h, true}, Case{3 * h + 60, false},
-                          Case{-(3 * h + 60), false}}) {
+    for (const Case& c : {Case{2 * h + 59 * 60, true}, Case{3 * h, true}, Case{-3 * h, true},
+                          Case{3 * h + 60, false}, Case{-(3 * h + 60), false}}) {
         dialogs.record.clear();
         setServerClockOffset(c.offset);
         EXPECT_EQ(openScreen(true), c.shown) << c.offset;
@@ -77,7 +77,8 @@ TEST_P(ModuloTest, ModalShowRefusedWhenClocksDifferByMoreThanThreeHours)
             EXPECT_TRUE(dialogs.record.isEmpty()) << c.offset;
         else
             EXPECT_EQ(dialogs.record,
-                      QStringList{QStringLiteral("warning: Data/hora do servidor é muito diferente do computador local.")})
+                      QStringList{QStringLiteral(
+                          "warning: Data/hora do servidor é muito diferente do computador local.")})
                 << c.offset;
         // The module keeps no usable reference to a screen it showed modally.
         EXPECT_EQ(F_BloqueioProducao, nullptr);
@@ -95,7 +96,8 @@ TEST_P(ModuloTest, ModelessShowMakesNoClockCheckAndKeepsEveryScreen)
     EXPECT_TRUE(dialogs.record.isEmpty());
     EXPECT_EQ(F_BloqueioProducao->windowTitle(), QStringLiteral("Controle de Qualidade"));
 
-    // Leaving the module frees its three objects but does not close an open screen; a second call frees nothing.
+    // Leaving the module frees its three objects but does not close an open screen; a second call frees
+    // nothing.
     LibExit();
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
@@ -106,10 +108,13 @@ TEST_P(ModuloTest, ModelessShowMakesNoClockCheckAndKeepsEveryScreen)
 
 TEST_P(ModuloTest, SecondDBSyncRunsTheWholeAdoptionAgain)
 {
-    host->execute(host->kind() == platform::Session::Kind::SQLite
-                      ? QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1)")
-                      : QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1)"),
-                  {});
+    host->execute(
+        host->kind() == platform::Session::Kind::SQLite
+            ? QStringLiteral(
+                  "INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1)")
+            : QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES "
+                             "('*BDE*LANGUAGE', '2', 1)"),
+        {});
     DBSync(0, host.get(), 0);
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
     DBSync(0, host.get(), 0);

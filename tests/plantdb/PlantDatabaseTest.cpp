@@ -9,16 +9,21 @@ namespace {
 // A label with the catalogue rows it needs; returns its id.
 void catalogues(TestPlant& p)
 {
-    p.sql(QStringLiteral("INSERT INTO KELDA_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) VALUES (1, 10, 'Qualidade', 1)"));
-    p.sql(QStringLiteral("INSERT INTO KELDA_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) VALUES (1, 1, 'Temperatura', 'B', 1)"));
-    p.sql(QStringLiteral("INSERT INTO KELDA_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) VALUES (2, 2, 'Liberado', 'D', 1)"));
+    p.sql(QStringLiteral("INSERT INTO KELDA_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, "
+                         "DESCRICAO, ATIVO) VALUES (1, 10, 'Qualidade', 1)"));
+    p.sql(QStringLiteral("INSERT INTO KELDA_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, "
+                         "DESCRICAO, TIPO, ATIVO) VALUES (1, 1, 'Temperatura', 'B', 1)"));
+    p.sql(QStringLiteral("INSERT INTO KELDA_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, "
+                         "DESCRICAO, TIPO, ATIVO) VALUES (2, 2, 'Liberado', 'D', 1)"));
 }
 
 void history(TestPlant& p, int id, int label, int blocked, const QString& when, int motive)
 {
-    p.sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, "
-                         "ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, NUMERO_DOCUMENTO, "
-                         "OBSERVACAO_PARECER) VALUES (?, ?, 1, ?, ?, ?, 'KELDA', 'DOC', ?)"),
+    p.sql(QStringLiteral(
+              "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+              "ID_LOTE_ENTRADA, "
+              "ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, NUMERO_DOCUMENTO, "
+              "OBSERVACAO_PARECER) VALUES (?, ?, 1, ?, ?, ?, 'KELDA', 'DOC', ?)"),
           {id, label, motive, blocked, QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
            QStringLiteral("h%1").arg(id)});
 }
@@ -42,9 +47,11 @@ TEST_P(PlantDatabaseTest, LatestHistoryViewHasOneRowPerLabel)
     // Label 3: one row.
     history(*plant, 6, 3, 1, QStringLiteral("2026-12-05 10:00:00"), 1);
 
-    const platform::ResultSet rs = plant->sql(QStringLiteral(
-        "SELECT ID_LOTE_ENTRADA, ID_HIST_BLOQUEIO_LOTE_ENTRADA, DESCRICAO_SETOR_INDUSTRIA, DESCRICAO_MOTIVO_BLOQUEIO, "
-        "OBSERVACAO_PARECER, DATA_OPERACAO FROM KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"));
+    const platform::ResultSet rs =
+        plant->sql(QStringLiteral("SELECT ID_LOTE_ENTRADA, ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                                  "DESCRICAO_SETOR_INDUSTRIA, DESCRICAO_MOTIVO_BLOQUEIO, "
+                                  "OBSERVACAO_PARECER, DATA_OPERACAO FROM "
+                                  "KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"));
     ASSERT_EQ(rs.rowCount(), 3);
     EXPECT_EQ(rs.at(0, 1).toInt(), 3);
     EXPECT_EQ(rs.at(0, 2).toString(), QStringLiteral("Qualidade"));
@@ -61,8 +68,9 @@ TEST_P(PlantDatabaseTest, KeyListsAndHandOverRowsBelongToTheirSession)
     auto a = plant->connect();
     auto b = plant->connect();
     const bool lite = plant->backend() == Backend::SQLite;
-    const QString insert = lite ? QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, ?1)")
-                                : QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, $1)");
+    const QString insert =
+        lite ? QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, ?1)")
+             : QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, $1)");
     for (int i = 1; i <= 3; ++i)
         a->execute(insert, {i});
     for (int i = 10; i <= 11; ++i)
@@ -74,19 +82,25 @@ TEST_P(PlantDatabaseTest, KeyListsAndHandOverRowsBelongToTheirSession)
     EXPECT_EQ(a->execute(sum, {}).at(0, 0).toInt(), 3);
     EXPECT_EQ(b->execute(sum, {}).at(0, 0).toInt(), 0);
 
-    a->execute(QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*X', 'a', 1)"), {});
+    a->execute(
+        QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES ('*BDE*X', 'a', 1)"),
+        {});
     EXPECT_EQ(b->execute(QStringLiteral("SELECT COUNT(*) FROM kelda.kelda_session"), {}).at(0, 0).toInt(), 0);
     EXPECT_EQ(a->execute(QStringLiteral("SELECT COUNT(*) FROM kelda.kelda_session"), {}).at(0, 0).toInt(), 1);
 }
 
 TEST_P(PlantDatabaseTest, CompanyPermissionsFollowTheSessionUser)
 {
-    plant->sql(QStringLiteral("INSERT INTO KELDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A'), (2, 'B')"));
+    plant->sql(QStringLiteral(
+        "INSERT INTO KELDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A'), (2, 'B')"));
     plant->sql(QStringLiteral("INSERT INTO KELDA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (?, 2)"),
                {plant->loginUser().toUpper()});
-    plant->sql(QStringLiteral("INSERT INTO KELDA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('OUTRO', 1)"));
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT usuario() FROM DUAL")).toString(), plant->loginUser().toUpper());
-    const platform::ResultSet rs = plant->sql(QStringLiteral("SELECT CODIGO_EMPRESA FROM KELDA.EMPRESAS_PERMITIDAS"));
+    plant->sql(
+        QStringLiteral("INSERT INTO KELDA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('OUTRO', 1)"));
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT usuario() FROM DUAL")).toString(),
+              plant->loginUser().toUpper());
+    const platform::ResultSet rs =
+        plant->sql(QStringLiteral("SELECT CODIGO_EMPRESA FROM KELDA.EMPRESAS_PERMITIDAS"));
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs.at(0, 0).toInt(), 2);
     EXPECT_EQ(plant->scalar(QStringLiteral("SELECT permissao_empresa(2) FROM DUAL")).toInt(), 1);
@@ -100,23 +114,33 @@ TEST_P(PlantDatabaseTest, DateRoutines)
               QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
     EXPECT_EQ(plant->scalar(QStringLiteral("SELECT soma_dias(?, 1.5) FROM DUAL"), {d}).toDateTime(),
               QDateTime(QDate(2027, 1, 2), QTime(10, 30, 15)));
-    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '86400')"));
+    plant->sql(QStringLiteral(
+        "INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '86400')"));
     const QDateTime server = plant->scalar(QStringLiteral("SELECT sysdate() FROM DUAL")).toDateTime();
     EXPECT_NEAR(double(QDateTime::currentDateTime().secsTo(server)), 86400.0, 2.0);
 }
 
 TEST_P(PlantDatabaseTest, TraceabilityCodeInTheCompanysFormat)
 {
-    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('FORMATO_RASTREABILIDADE.2', 'SIF-AAAAJJJ')"));
+    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES "
+                              "('FORMATO_RASTREABILIDADE.2', 'SIF-AAAAJJJ')"));
     const QDateTime d(QDate(2026, 12, 15), QTime(10, 0));
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, 123, ?) FROM DUAL"), {d}).toString(),
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, 123, ?) FROM DUAL"), {d})
+                  .toString(),
               QStringLiteral("0123-151226"));
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(2, 123, ?) FROM DUAL"), {d}).toString(),
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(2, 123, ?) FROM DUAL"), {d})
+                  .toString(),
               QStringLiteral("0123-2026349"));
     // The SIF kept as text in some tables.
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, ?, ?) FROM DUAL"), {QStringLiteral("123"), d}).toString(),
+    EXPECT_EQ(plant
+                  ->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, ?, ?) FROM DUAL"),
+                           {QStringLiteral("123"), d})
+                  .toString(),
               QStringLiteral("0123-151226"));
-    EXPECT_TRUE(plant->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, ?, ?) FROM DUAL"), {QStringLiteral(" "), d}).isNull());
+    EXPECT_TRUE(plant
+                    ->scalar(QStringLiteral("SELECT formata_cod_rastreabilidade(1, ?, ?) FROM DUAL"),
+                             {QStringLiteral(" "), d})
+                    .isNull());
     struct Case
     {
         int company;
@@ -126,8 +150,9 @@ TEST_P(PlantDatabaseTest, TraceabilityCodeInTheCompanysFormat)
     for (const Case& c : {Case{2, "0123-151226", "0123-2026349"}, Case{1, "0123-2026349", "0123-151226"},
                           Case{1, " 45-010170 ", "0045-010170"}, Case{1, "LIVRE-1", "LIVRE-1"},
                           Case{1, "0123-320126", "0123-320126"}}) {
-        EXPECT_EQ(plant->scalar(QStringLiteral("SELECT reformata_cod_rastreabilidade(?, ?) FROM DUAL"),
-                                {c.company, QString::fromUtf8(c.stored)})
+        EXPECT_EQ(plant
+                      ->scalar(QStringLiteral("SELECT reformata_cod_rastreabilidade(?, ?) FROM DUAL"),
+                               {c.company, QString::fromUtf8(c.stored)})
                       .toString(),
                   QString::fromUtf8(c.expected))
             << c.stored;
@@ -139,21 +164,35 @@ TEST_P(PlantDatabaseTest, ErrorMessagesBecomeReadable)
     // A real foreign-key violation of this backend, then its translation.
     QString raw;
     try {
-        plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
-                                  "ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO) VALUES (1, 999999, 1, sysdate())"));
+        plant->sql(
+            QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                           "ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO) VALUES (1, 999999, 1, sysdate())"));
     } catch (const platform::DatabaseError& e) {
         raw = e.message();
     }
     ASSERT_FALSE(raw.isEmpty());
     EXPECT_EQ(plant->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"), {raw}).toString(),
-              QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe ou que ainda o utiliza."));
-    for (const char* passThrough : {"Mensagem qualquer", "ORA-20001: regra", "CTB_ONLINE: lançamento sem conta"})
-        EXPECT_EQ(plant->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"), {QString::fromUtf8(passThrough)}).toString(),
+              QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe ou "
+                             "que ainda o utiliza."));
+    for (const char* passThrough :
+         {"Mensagem qualquer", "ORA-20001: regra", "CTB_ONLINE: lançamento sem conta"})
+        EXPECT_EQ(plant
+                      ->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"),
+                               {QString::fromUtf8(passThrough)})
+                      .toString(),
                   QString::fromUtf8(passThrough));
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"), {QStringLiteral("SQLITE_BUSY: database is locked")}).toString(),
-              QStringLiteral("Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente."));
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"), {QStringLiteral("08006: server closed the connection")}).toString(),
-              QStringLiteral("Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente."));
+    EXPECT_EQ(
+        plant
+            ->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"),
+                     {QStringLiteral("SQLITE_BUSY: database is locked")})
+            .toString(),
+        QStringLiteral("Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente."));
+    EXPECT_EQ(
+        plant
+            ->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"),
+                     {QStringLiteral("08006: server closed the connection")})
+            .toString(),
+        QStringLiteral("Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente."));
 }
 
 TEST_P(PlantDatabaseTest, InconsistenciesAreRecordedPerSession)
@@ -161,17 +200,25 @@ TEST_P(PlantDatabaseTest, InconsistenciesAreRecordedPerSession)
     auto a = plant->connect();
     auto b = plant->connect();
     auto run = [](platform::Session& s, const QString& sql) { return s.execute(sql, {}); };
-    run(*a, QStringLiteral("SELECT registra_inconsistencia(1, 'K1', 'NF', '123', 'Conta não encontrada') FROM DUAL"));
+    run(*a, QStringLiteral(
+                "SELECT registra_inconsistencia(1, 'K1', 'NF', '123', 'Conta não encontrada') FROM DUAL"));
     run(*b, QStringLiteral("SELECT registra_inconsistencia(1, 'K2', 'NF', '456', 'Outra') FROM DUAL"));
     run(*a, QStringLiteral("SELECT grava_inconsistencia() FROM DUAL"));
-    const platform::ResultSet rows = run(*a, QStringLiteral("SELECT CHAVE, DESCRICAO_ERRO FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
+    const platform::ResultSet rows =
+        run(*a, QStringLiteral("SELECT CHAVE, DESCRICAO_ERRO FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.at(0, 0).toString(), QStringLiteral("K1"));
-    EXPECT_EQ(run(*b, QStringLiteral("SELECT COUNT(*) FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO")).at(0, 0).toInt(), 0);
+    EXPECT_EQ(run(*b, QStringLiteral("SELECT COUNT(*) FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"))
+                  .at(0, 0)
+                  .toInt(),
+              0);
     run(*a, QStringLiteral("SELECT zera_inconsistencia() FROM DUAL"));
     run(*a, QStringLiteral("DELETE FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
     run(*a, QStringLiteral("SELECT grava_inconsistencia() FROM DUAL"));
-    EXPECT_EQ(run(*a, QStringLiteral("SELECT COUNT(*) FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO")).at(0, 0).toInt(), 0);
+    EXPECT_EQ(run(*a, QStringLiteral("SELECT COUNT(*) FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"))
+                  .at(0, 0)
+                  .toInt(),
+              0);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(PlantDatabaseTest);

@@ -22,22 +22,24 @@ public:
     void almoxarifado(int codigo, int empresa = 1, const QString& nome = {});
     // Returns SEQUENCIAL_PRODUTO; an existing code returns its row.
     qint64 produto(int codigo, const QString& descricao = {});
-    void linha(int id, int empresa = 1, const QString& descricao = {}, const QVariant& sif = {}, int ativa = 1);
+    void linha(int id, int empresa = 1, const QString& descricao = {}, const QVariant& sif = {},
+               int ativa = 1);
     void pallet(int id, const QDateTime& abertura = QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     // A cold room whose id and code are both `codigo`.
     void camara(int codigo, const QString& descricao = {});
     void endereco(int id, const QString& descricao = {}, const QVariant& camara = {});
     void ordemProducao(int id, const QString& descricao = {});
     void ordemVenda(int id, const QVariant& destino = {}, int empresa = 1);
-    void destino(int id, const QString& sigla, const QString& descricao = {}, const QString& tipo = QStringLiteral("D"),
-                 int ativo = 1);
+    void destino(int id, const QString& sigla, const QString& descricao = {},
+                 const QString& tipo = QStringLiteral("D"), int ativo = 1);
     void recepcao(int id, int empresa = 1, const QString& fornecedor = QStringLiteral("FORNECEDOR TESTE"));
     // An origin trace (KELDA_PCP.RECEPCAO_ITEM_RASTREADO) of receiving order `recepcao`.
     void rastreio(int id, int recepcao, const QString& documento, const QString& lote, const QString& sif);
     void boletim(int id, int empresa = 1);
     // Return id of the sector / motive (ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO).
     qint64 setor(int codigo, const QString& descricao, const QVariant& ativo = 1);
-    qint64 motivo(int codigo, const QString& descricao, const QString& tipo = QStringLiteral("B"), const QVariant& ativo = 1);
+    qint64 motivo(int codigo, const QString& descricao, const QString& tipo = QStringLiteral("B"),
+                  const QVariant& ativo = 1);
     // KELDA_VEN.PARAMETROS.ATIVA_BLOQUEIO_DEVOLUCAO of the company (null stores a null switch).
     void ativaBloqueioDevolucao(int empresa, const QVariant& valor);
 
@@ -49,24 +51,24 @@ public:
     // ----- labels --------------------------------------------------------------------------------
     struct Etiqueta
     {
-        QString numero;                 // empty: "CX" followed by the label id
-        int produto = 500;              // CODIGO_PRODUTO
+        QString numero;    // empty: "CX" followed by the label id
+        int produto = 500; // CODIGO_PRODUTO
         int almoxarifado = 10;
-        QVariant linha = 7;             // null: no production line
+        QVariant linha = 7; // null: no production line
         int expedido = 0;
         int cancelado = 0;
-        QVariant bloqueado = 0;         // the flag as stored (null allowed)
+        QVariant bloqueado = 0; // the flag as stored (null allowed)
         QVariant liberadoSaida = 0;
-        QVariant itemRecepcao;          // ID_ITEM_RECEPCAO_PRODUTO
-        QVariant itemLoteDevolucao;     // ID_ITEM_LOTE_DEVOLUCAO
-        QVariant itemPedidoLote;        // ID_ITEM_PEDIDO_LOTE
+        QVariant itemRecepcao;      // ID_ITEM_RECEPCAO_PRODUTO
+        QVariant itemLoteDevolucao; // ID_ITEM_LOTE_DEVOLUCAO
+        QVariant itemPedidoLote;    // ID_ITEM_PEDIDO_LOTE
         QVariant pallet;
-        QVariant camara;                // ID_CAMARA (= room code here)
+        QVariant camara; // ID_CAMARA (= room code here)
         QVariant endereco;
-        QVariant ordemProducao;         // ID_TABELA_PCP
+        QVariant ordemProducao; // ID_TABELA_PCP
         QVariant ordemVenda;
-        QVariant recepcaoOrigem;        // ID_RECEPCAO_ORIGEM
-        QVariant rastreioOrigem;        // ID_RASTREIO_ORIGEM
+        QVariant recepcaoOrigem; // ID_RECEPCAO_ORIGEM
+        QVariant rastreioOrigem; // ID_RASTREIO_ORIGEM
         QVariant codigoSif;
         QDateTime producao = QDateTime(QDate(2024, 3, 10), QTime(0, 0));
         QVariant abate = QDateTime(QDate(2024, 3, 8), QTime(0, 0));
@@ -80,10 +82,10 @@ public:
     struct Bloqueio
     {
         QDateTime data = QDateTime(QDate(2024, 3, 12), QTime(9, 0));
-        QString documento;              // NUMERO_DOCUMENTO, empty: null
-        QVariant boletim;               // ID_BOLETIM_OCORRENCIA_DEV of a return block
-        QVariant setor;                 // ID_SETOR_INDUSTRIA
-        QVariant motivo;                // ID_MOTIVO_BLOQUEIO
+        QString documento; // NUMERO_DOCUMENTO, empty: null
+        QVariant boletim;  // ID_BOLETIM_OCORRENCIA_DEV of a return block
+        QVariant setor;    // ID_SETOR_INDUSTRIA
+        QVariant motivo;   // ID_MOTIVO_BLOQUEIO
         QString usuario = QStringLiteral("QUALIDADE");
         int empresa = 1;
     };

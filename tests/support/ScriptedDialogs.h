@@ -25,8 +25,7 @@ public:
     bool confirm(const QString& text) override
     {
         record << QStringLiteral("confirm: ") + text;
-        if (confirmAnswers.empty())
-            return false;
+        if (confirmAnswers.empty()) return false;
         const bool answer = confirmAnswers.front();
         confirmAnswers.pop_front();
         return answer;
@@ -34,8 +33,7 @@ public:
     QString chooseSaveFile(const QString& title, const QString&, const QString&) override
     {
         record << QStringLiteral("save: ") + title;
-        if (saveAnswers.empty())
-            return {};
+        if (saveAnswers.empty()) return {};
         QString answer = saveAnswers.front();
         saveAnswers.pop_front();
         return answer;

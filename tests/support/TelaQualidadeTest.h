@@ -19,8 +19,7 @@ protected:
     void SetUp() override
     {
         DataBaseTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         session->execute(QStringLiteral("SELECT set_empresa(1) FROM DUAL"), {});
         dialogs = std::make_unique<ScriptedDialogs>();

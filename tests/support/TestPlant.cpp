@@ -22,10 +22,10 @@ QString placeholders(const QString& text, Backend backend)
     int n = 0;
     bool quoted = false;
     for (QChar c : text) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
+        if (c == QLatin1Char('\'')) quoted = !quoted;
         if (c == QLatin1Char('?') && !quoted) {
-            out += (backend == Backend::SQLite ? QStringLiteral("?") : QStringLiteral("$")) + QString::number(++n);
+            out += (backend == Backend::SQLite ? QStringLiteral("?") : QStringLiteral("$")) +
+                   QString::number(++n);
             continue;
         }
         out += c;
@@ -52,7 +52,8 @@ const QString& postgresTemplate()
         auto admin = platform::Session::openPostgres(postgresAdmin());
         admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(candidate));
         admin->executeScript(QStringLiteral("CREATE DATABASE %1").arg(candidate));
-        plantdb::createPostgresPlant(postgresAdmin() + QStringLiteral(" dbname=") + candidate, kTestRolePassword);
+        plantdb::createPostgresPlant(postgresAdmin() + QStringLiteral(" dbname=") + candidate,
+                                     kTestRolePassword);
         name = candidate;
         // Template databases of this run are dropped when the program ends.
         std::atexit([] {
@@ -101,7 +102,8 @@ TestPlant::~TestPlant()
     if (m_backend == Backend::PostgreSQL && !m_databaseName.isEmpty()) {
         try {
             auto admin = platform::Session::openPostgres(postgresAdmin());
-            admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+            admin->executeScript(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
         } catch (...) {
         }
     }
@@ -109,8 +111,7 @@ TestPlant::~TestPlant()
 
 std::unique_ptr<platform::Session> TestPlant::connect(const QString& user) const
 {
-    if (m_backend == Backend::SQLite)
-        return platform::Session::openSqlite(m_server, user);
+    if (m_backend == Backend::SQLite) return platform::Session::openSqlite(m_server, user);
     return platform::Session::openPostgres(m_server);
 }
 
@@ -140,8 +141,7 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info)
 void DataBaseTest::SetUp()
 {
     PlantTest::SetUp();
-    if (!plant)
-        return;
+    if (!plant) return;
     session = plant->connect();
     db = std::make_unique<platform::Database>(QStringLiteral("Data_Base"));
     db->adopt(session.get());

@@ -3,8 +3,8 @@
 #include <platform/db/Database.h>
 #include <platform/db/Session.h>
 
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,7 +25,10 @@ public:
     // Where a connection finds the plant: the SQLite folder or the PostgreSQL connection string.
     const QString& serverName() const { return m_server; }
     // The login of own connections in tests (the PostgreSQL test server has only its superuser).
-    QString loginUser() const { return m_backend == Backend::SQLite ? QStringLiteral("KELDA") : QStringLiteral("postgres"); }
+    QString loginUser() const
+    {
+        return m_backend == Backend::SQLite ? QStringLiteral("KELDA") : QStringLiteral("postgres");
+    }
     // A new session on the plant (each its own connection).
     std::unique_ptr<platform::Session> connect(const QString& user = QStringLiteral("KELDA")) const;
     // The session the fixture keeps open for setting up and checking rows.
@@ -66,5 +69,6 @@ protected:
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);
 
-#define INSTANTIATE_ON_BOTH_BACKENDS(Fixture)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Backends, Fixture, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName)
+#define INSTANTIATE_ON_BOTH_BACKENDS(Fixture)                                                                \
+    INSTANTIATE_TEST_SUITE_P(Backends, Fixture, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),     \
+                             backendName)

@@ -19,8 +19,8 @@ const char* const kClassicGrid = "qcGradeClassica";
 
 TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::black);
@@ -47,8 +47,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
 
 TF_Single_Form5::~TF_Single_Form5()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    if (qApp) qApp->removeEventFilter(this);
 }
 
 QToolButton* TF_Single_Form5::AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,
@@ -100,11 +99,9 @@ void TF_Single_Form5::MarcaGradeClassica(QWidget* grade)
 
 bool TF_Single_Form5::FormKeyPress(QObject* target, int key)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     auto* w = qobject_cast<QWidget*>(target);
-    if (!w)
-        return false;
+    if (!w) return false;
     if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
         return false; // a memo takes Enter as a new line
     if (w->property(kClassicGrid).toBool()) {
@@ -131,9 +128,9 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
             m_ultimaTecla = event;
             m_ultimoAlvo = w;
             bool swallowed = false;
-            platform::runGuarded([&] { swallowed = FormKeyPress(watched, static_cast<QKeyEvent*>(event)->key()); });
-            if (swallowed)
-                return true;
+            platform::runGuarded(
+                [&] { swallowed = FormKeyPress(watched, static_cast<QKeyEvent*>(event)->key()); });
+            if (swallowed) return true;
         }
     }
     return TF_Global_Form5::eventFilter(watched, event);

@@ -30,8 +30,8 @@ public:
     bool FormKeyPress(QObject* target, int key);
 
     // A toolbar button in the module's style: flat, glyph above a bold navy caption, hint shown.
-    QToolButton* AdicionaBotao(const QString& nome, const QString& caption, const QString& hint, const QIcon& glyph,
-                               int largura = 70);
+    QToolButton* AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,
+                               const QIcon& glyph, int largura = 70);
 
     // A data grid of the classic kind takes Enter to move to its next column; result grids let it go.
     static void MarcaGradeClassica(QWidget* grade);

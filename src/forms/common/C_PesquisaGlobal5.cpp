@@ -1,10 +1,10 @@
 #include <forms/common/C_PesquisaGlobal5.h>
 
-#include <platform/widgets/EventGuard.h>
 #include <platform/core/Exception.h>
+#include <platform/core/SilentAbort.h>
 #include <platform/db/Query.h>
 #include <platform/grid/QueryModel.h>
-#include <platform/core/SilentAbort.h>
+#include <platform/widgets/EventGuard.h>
 
 #include <QAction>
 #include <QApplication>

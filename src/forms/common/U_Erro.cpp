@@ -2,9 +2,9 @@
 
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
-#include <platform/widgets/EventGuard.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Query.h>
+#include <platform/widgets/EventGuard.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,8 +23,7 @@ TF_Erro* F_Erro = nullptr;
 namespace {
 QString mensagemDe(const std::exception& e)
 {
-    if (const auto* ours = dynamic_cast<const platform::Exception*>(&e))
-        return ours->message();
+    if (const auto* ours = dynamic_cast<const platform::Exception*>(&e)) return ours->message();
     return QString::fromUtf8(e.what());
 }
 
@@ -95,8 +94,8 @@ void TF_Erro::SpeedButton1Click()
 
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
-    const QStringList linhas{QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(), QString(),
-                             QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    const QStringList linhas{QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(),
+                             QString(), QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
     QString texto;
     for (const QString& l : linhas)
         texto += l + QStringLiteral("\r\n");
@@ -159,6 +158,5 @@ void TF_Erro::ContabilizacaoOnline()
     F_ProcessarContabilizacaoInconsistencia = nullptr;
     executa(QStringLiteral("SELECT zera_inconsistencia() FROM DUAL"));
     executa(QStringLiteral("DELETE FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
-    if (falha)
-        std::rethrow_exception(falha);
+    if (falha) std::rethrow_exception(falha);
 }

@@ -1,7 +1,7 @@
 #include <forms/common/U_ImpressaoEtiquetasMensagem.h>
 
-#include <platform/widgets/EventGuard.h>
 #include <platform/db/InstallationSettings.h>
+#include <platform/widgets/EventGuard.h>
 
 #include <QAction>
 #include <QFrame>
@@ -18,9 +18,11 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner) : Q
     setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(640, 300);
-    PlayerErro = platform::InstallationSettings::value(QStringLiteral("alert_sound"), QStringLiteral("C:\\Work\\Erro.wav"));
+    PlayerErro = platform::InstallationSettings::value(QStringLiteral("alert_sound"),
+                                                       QStringLiteral("C:\\Work\\Erro.wav"));
 
-    const QString vermelho = QStringLiteral("color: rgb(191, 0, 0); font-family: 'Times New Roman'; font-weight: bold;");
+    const QString vermelho =
+        QStringLiteral("color: rgb(191, 0, 0); font-family: 'Times New Roman'; font-weight: bold;");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Panel1 = new QFrame(this);
@@ -57,9 +59,12 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner) : Q
         botoes->addWidget(b);
     }
     inner->addLayout(botoes);
-    connect(SpeedButton2, &QPushButton::clicked, this, platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::SpeedButton2Click));
-    connect(SpeedButton1, &QPushButton::clicked, this, platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::BitBtn1Click));
-    connect(SpeedButton3, &QPushButton::clicked, this, platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click));
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::SpeedButton2Click));
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::BitBtn1Click));
+    connect(SpeedButton3, &QPushButton::clicked, this,
+            platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click));
 
     PopupMenu1 = new QMenu(this);
     No2 = PopupMenu1->addAction(QStringLiteral("&Não"));
@@ -67,7 +72,8 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner) : Q
     No2->setShortcut(QKeySequence(Qt::Key_Escape));
     No2->setShortcutContext(Qt::WindowShortcut);
     addAction(No2); // Esc answers "Não" even when that button is hidden
-    connect(No2, &QAction::triggered, this, platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click));
+    connect(No2, &QAction::triggered, this,
+            platform::guarded(this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click));
 }
 
 void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* e)
@@ -92,16 +98,14 @@ void TF_ImpressaoEtiquetasMensagem::SomErro()
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton2Click()
 {
-    if (QWidget* f = focusWidget())
-        f->clearFocus();
+    if (QWidget* f = focusWidget()) f->clearFocus();
     resultado = 6;
     done(QDialog::Accepted);
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton3Click()
 {
-    if (QWidget* f = focusWidget())
-        f->clearFocus();
+    if (QWidget* f = focusWidget()) f->clearFocus();
     resultado = 7;
     done(QDialog::Rejected);
 }

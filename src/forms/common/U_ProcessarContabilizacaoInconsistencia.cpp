@@ -1,11 +1,11 @@
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
+#include <data/U_Rotinas.h>
+#include <platform/core/Exception.h>
+#include <platform/grid/QueryModel.h>
+#include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
-#include <platform/core/Exception.h>
-#include <platform/i18n/Formatting.h>
-#include <platform/grid/QueryModel.h>
-#include <data/U_Rotinas.h>
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include <forms/common/C_Form5.h>
 
-#include <platform/report/BandedReport.h>
 #include <platform/db/Query.h>
+#include <platform/report/BandedReport.h>
 
 #include <QString>
 

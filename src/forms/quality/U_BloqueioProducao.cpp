@@ -2,12 +2,12 @@
 
 #include <forms/quality/U_ConsultaEtiquetasSQL.h>
 
-#include <platform/widgets/Dialogs.h>
-#include <platform/widgets/EventGuard.h>
-#include <platform/i18n/Formatting.h>
-#include <platform/core/SilentAbort.h>
 #include <data/U_Rotinas.h>
 #include <data/U_SecoesSQL.h>
+#include <platform/core/SilentAbort.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -80,8 +80,8 @@ platform::LinkLabel* rotuloClicavel(const QString& nome, const QString& texto, Q
 }
 
 // A code field's three controls in one row of a grid layout.
-void linhaCodigo(QGridLayout* g, int linha, int coluna, const QString& caption, QWidget* edt, QToolButton* btn,
-                 QLabel* txt)
+void linhaCodigo(QGridLayout* g, int linha, int coluna, const QString& caption, QWidget* edt,
+                 QToolButton* btn, QLabel* txt)
 {
     g->addWidget(legenda(caption, edt->parentWidget()), linha, coluna);
     auto* h = new QHBoxLayout;
@@ -92,7 +92,8 @@ void linhaCodigo(QGridLayout* g, int linha, int coluna, const QString& caption, 
     g->addLayout(h, linha, coluna + 1);
 }
 
-QToolButton* botaoBarra(const QString& nome, const QString& hint, QStyle::StandardPixmap icone, QWidget* parent)
+QToolButton* botaoBarra(const QString& nome, const QString& hint, QStyle::StandardPixmap icone,
+                        QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(nome);
@@ -159,7 +160,8 @@ Coluna colunaMemo(const char* campo, const char* titulo, QSize popup)
 // A date range the operator switches on: its clickable caption (which ticks the check box) in column 0
 // of row `linha`, the check box and the first and last day in column 1.
 std::tuple<platform::LinkLabel*, QCheckBox*, platform::DateEdit*, platform::DateEdit*>
-linhaPeriodo(QGridLayout* g, int linha, const QString& texto, const std::array<const char*, 4>& nomes, QWidget* parent)
+linhaPeriodo(QGridLayout* g, int linha, const QString& texto, const std::array<const char*, 4>& nomes,
+             QWidget* parent)
 {
     auto* rotulo = rotuloClicavel(QString::fromUtf8(nomes[0]), texto, parent);
     auto* marca = new QCheckBox(parent);
@@ -188,7 +190,8 @@ linhaDocumento(QGridLayout* g, int linha, const std::array<const char*, 4>& nome
     marca->setObjectName(QString::fromUtf8(nomes[1]));
     auto* operador = new QComboBox(parent);
     operador->setObjectName(QString::fromUtf8(nomes[2]));
-    operador->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("=")});
+    operador->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                        QStringLiteral("=")});
     operador->setEnabled(false);
     auto* texto = new QLineEdit(parent);
     texto->setObjectName(QString::fromUtf8(nomes[3]));
@@ -205,8 +208,9 @@ linhaDocumento(QGridLayout* g, int linha, const std::array<const char*, 4>& nome
 
 // A tab's result grid over `q`, with the "Detalhes do Bloqueio" button beside it (disabled until a row
 // allows it).
-std::tuple<platform::ResultGrid*, QToolButton*> gradeComDetalhe(QVBoxLayout* aba, platform::Query* q, const char* nomeGrade,
-                                                                 const char* nomeDetalhe, QWidget* parent)
+std::tuple<platform::ResultGrid*, QToolButton*> gradeComDetalhe(QVBoxLayout* aba, platform::Query* q,
+                                                                const char* nomeGrade,
+                                                                const char* nomeDetalhe, QWidget* parent)
 {
     auto* linha = new QHBoxLayout;
     auto* grade = new platform::ResultGrid(parent);
@@ -224,15 +228,22 @@ std::tuple<platform::ResultGrid*, QToolButton*> gradeComDetalhe(QVBoxLayout* aba
 // The selection bar under a tab's grid: select all, none, invert, export, then the selected quantity
 // (captioned `legendaQuantidade`) and weight.
 std::tuple<QToolButton*, QToolButton*, QToolButton*, QToolButton*, QLabel*, QLabel*>
-barraSelecao(QVBoxLayout* aba, const std::array<const char*, 6>& nomes, const QString& legendaQuantidade, QWidget* parent)
+barraSelecao(QVBoxLayout* aba, const std::array<const char*, 6>& nomes, const QString& legendaQuantidade,
+             QWidget* parent)
 {
     auto* barra = new QHBoxLayout;
-    auto* todos = botaoBarra(QString::fromUtf8(nomes[0]), QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton, parent);
-    auto* nenhum = botaoBarra(QString::fromUtf8(nomes[1]), QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogDiscardButton, parent);
-    auto* inverter = botaoBarra(QString::fromUtf8(nomes[2]), QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload, parent);
-    auto* exportar = botaoBarra(QString::fromUtf8(nomes[3]), QStringLiteral("Exportar para Excel"), QStyle::SP_DialogSaveButton, parent);
-    auto* quantidade = valorTotal(QString::fromUtf8(nomes[4]), platform::formatNumber(0, QStringLiteral("###,###,##0.00")), parent);
-    auto* peso = valorTotal(QString::fromUtf8(nomes[5]), platform::formatNumber(0, QStringLiteral("###,###,##0.000")), parent);
+    auto* todos = botaoBarra(QString::fromUtf8(nomes[0]), QStringLiteral("Selecionar Todos"),
+                             QStyle::SP_DialogApplyButton, parent);
+    auto* nenhum = botaoBarra(QString::fromUtf8(nomes[1]), QStringLiteral("Desmarcar Todos"),
+                              QStyle::SP_DialogDiscardButton, parent);
+    auto* inverter = botaoBarra(QString::fromUtf8(nomes[2]), QStringLiteral("Inverter Seleção"),
+                                QStyle::SP_BrowserReload, parent);
+    auto* exportar = botaoBarra(QString::fromUtf8(nomes[3]), QStringLiteral("Exportar para Excel"),
+                                QStyle::SP_DialogSaveButton, parent);
+    auto* quantidade = valorTotal(QString::fromUtf8(nomes[4]),
+                                  platform::formatNumber(0, QStringLiteral("###,###,##0.00")), parent);
+    auto* peso = valorTotal(QString::fromUtf8(nomes[5]),
+                            platform::formatNumber(0, QStringLiteral("###,###,##0.000")), parent);
     for (QWidget* w : std::initializer_list<QWidget*>{todos, nenhum, inverter, exportar})
         barra->addWidget(w);
     barra->addStretch(1);
@@ -258,33 +269,39 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner) : TF_Single_Form5(owner
 
 TF_BloqueioProducao::~TF_BloqueioProducao()
 {
-    if (F_BloqueioProducao == this)
-        F_BloqueioProducao = nullptr;
+    if (F_BloqueioProducao == this) F_BloqueioProducao = nullptr;
 }
 
 void TF_BloqueioProducao::MontaTela()
 {
     const QIcon vazio;
-    B_Localizar = AdicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"), QStringLiteral("Localizar "),
+    B_Localizar = AdicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                QStringLiteral("Localizar "),
                                 style()->standardIcon(QStyle::SP_FileDialogContentsView), 80);
     B_Bloquear = AdicionaBotao(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"),
-                               QStringLiteral("Bloquear Registros Selecionados"), style()->standardIcon(QStyle::SP_DialogNoButton), 80);
+                               QStringLiteral("Bloquear Registros Selecionados"),
+                               style()->standardIcon(QStyle::SP_DialogNoButton), 80);
     B_Desbloquear = AdicionaBotao(QStringLiteral("B_Desbloquear"), QStringLiteral("&Desbloquear"),
                                   QStringLiteral("Desbloquear Registros Selecionados"),
                                   style()->standardIcon(QStyle::SP_DialogYesButton), 100);
-    B_ConsultaEtiqueta = AdicionaBotao(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
-                                       QStringLiteral("Consulta Etiqueta Selecionada"),
-                                       style()->standardIcon(QStyle::SP_FileDialogInfoView), 135);
+    B_ConsultaEtiqueta =
+        AdicionaBotao(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
+                      QStringLiteral("Consulta Etiqueta Selecionada"),
+                      style()->standardIcon(QStyle::SP_FileDialogInfoView), 135);
     B_ConsultaEtiqueta->setEnabled(false);
     B_LimparFiltro = AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("&Limpar Filtros"),
-                                   QStringLiteral("Limpar Filtros da Tela"), style()->standardIcon(QStyle::SP_DialogResetButton),
-                                   115);
-    connect(B_Localizar, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
-    connect(B_Bloquear, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_BloquearClick));
-    connect(B_Desbloquear, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_DesbloquearClick));
+                                   QStringLiteral("Limpar Filtros da Tela"),
+                                   style()->standardIcon(QStyle::SP_DialogResetButton), 115);
+    connect(B_Localizar, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
+    connect(B_Bloquear, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_BloquearClick));
+    connect(B_Desbloquear, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_DesbloquearClick));
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::B_ConsultaEtiquetaClick));
-    connect(B_LimparFiltro, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::B_LimparFiltroClick));
+    connect(B_LimparFiltro, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_LimparFiltroClick));
 
     // Company bar
     pnlFiltroPrincipal = new QWidget(Corpo);
@@ -342,13 +359,14 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     auto* g = new QGridLayout(Panel4);
     g->setContentsMargins(2, 2, 2, 2);
     g->setVerticalSpacing(2);
-    RdG_Situacao = new platform::RadioGroup(QStringLiteral("Situação"),
-                                            {QStringLiteral("Desbloqueados"), QStringLiteral("Bloqueados"), QStringLiteral("Todos")},
-                                            3, Panel4);
+    RdG_Situacao = new platform::RadioGroup(
+        QStringLiteral("Situação"),
+        {QStringLiteral("Desbloqueados"), QStringLiteral("Bloqueados"), QStringLiteral("Todos")}, 3, Panel4);
     RdG_Situacao->setObjectName(QStringLiteral("RdG_Situacao"));
     RdG_Situacao->setItemIndex(0);
     g->addWidget(RdG_Situacao, 0, 0, 1, 2);
-    connect(RdG_Situacao, &platform::RadioGroup::clicked, this, platform::guarded(this, &TF_BloqueioProducao::RdG_SituacaoClick));
+    connect(RdG_Situacao, &platform::RadioGroup::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::RdG_SituacaoClick));
 
     edtAlmoxarifado = campoCodigo(QStringLiteral("edtAlmoxarifado"), Panel4);
     btnAlmoxarifado = botaoPesquisa(QStringLiteral("btnAlmoxarifado"), Panel4);
@@ -365,7 +383,8 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     edtOrdemProducao = campoCodigo(QStringLiteral("edtOrdemProducao"), Panel4);
     btnOrdemProducao = botaoPesquisa(QStringLiteral("btnOrdemProducao"), Panel4);
     txtOrdemProducao = legendaCodigo(QStringLiteral("txtOrdemProducao"), QStringLiteral("<Todas>"), Panel4);
-    linhaCodigo(g, 2, 2, QStringLiteral("Ordem de Produção"), edtOrdemProducao, btnOrdemProducao, txtOrdemProducao);
+    linhaCodigo(g, 2, 2, QStringLiteral("Ordem de Produção"), edtOrdemProducao, btnOrdemProducao,
+                txtOrdemProducao);
 
     ckbxListarSomenteProdSemLinha =
         new QCheckBox(QStringLiteral("Listar somente produtos sem linha de produção"), Panel4);
@@ -373,15 +392,17 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     g->addWidget(ckbxListarSomenteProdSemLinha, 3, 1);
     connect(ckbxListarSomenteProdSemLinha, &QCheckBox::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::ckbxListarSomenteProdSemLinhaClick));
-    RdG_SituacaoEtiquetas = new platform::RadioGroup(QString(), {QStringLiteral("Etiquetas Ativas"), QStringLiteral("Todas")}, 2, Panel4);
+    RdG_SituacaoEtiquetas = new platform::RadioGroup(
+        QString(), {QStringLiteral("Etiquetas Ativas"), QStringLiteral("Todas")}, 2, Panel4);
     RdG_SituacaoEtiquetas->setObjectName(QStringLiteral("RdG_SituacaoEtiquetas"));
     RdG_SituacaoEtiquetas->setItemIndex(0);
     g->addWidget(RdG_SituacaoEtiquetas, 0, 2, 1, 2);
     connect(RdG_SituacaoEtiquetas, &platform::RadioGroup::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::RdG_SituacaoEtiquetasClick));
 
-    auto datas = [&](QWidget* pai, QGridLayout* grade, int linha, int coluna, const QString& caption, const QString& sufixo,
-                     platform::LinkLabel*& rotulo, QCheckBox*& caixa, platform::DateEdit*& ini, platform::DateEdit*& fim) {
+    auto datas = [&](QWidget* pai, QGridLayout* grade, int linha, int coluna, const QString& caption,
+                     const QString& sufixo, platform::LinkLabel*& rotulo, QCheckBox*& caixa,
+                     platform::DateEdit*& ini, platform::DateEdit*& fim) {
         rotulo = rotuloClicavel(QStringLiteral("lbl") + sufixo, caption, pai);
         caixa = new QCheckBox(pai);
         caixa->setObjectName(QStringLiteral("ckb") + sufixo);
@@ -396,12 +417,14 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
         h->addStretch(1);
         grade->addLayout(h, linha, coluna + 1);
         QCheckBox* c = caixa;
-        connect(caixa, &QCheckBox::clicked, this, [this, c] { platform::runGuarded([&] { ckbDataClick(c); }); });
+        connect(caixa, &QCheckBox::clicked, this,
+                [this, c] { platform::runGuarded([&] { ckbDataClick(c); }); });
         platform::LinkLabel* r = rotulo;
-        connect(rotulo, &platform::LinkLabel::clicked, this, [this, r] { platform::runGuarded([&] { lblDataClick(r); }); });
+        connect(rotulo, &platform::LinkLabel::clicked, this,
+                [this, r] { platform::runGuarded([&] { lblDataClick(r); }); });
     };
-    datas(Panel4, g, 3, 2, QStringLiteral("Data Bloqueio"), QStringLiteral("DataBloqueio"), lblDataBloqueio, ckbDataBloqueio,
-          edtDataBloqueioIni, edtDataBloqueioFim);
+    datas(Panel4, g, 3, 2, QStringLiteral("Data Bloqueio"), QStringLiteral("DataBloqueio"), lblDataBloqueio,
+          ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     aba->addWidget(Panel4);
@@ -410,10 +433,10 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     pnlFiltros->setObjectName(QStringLiteral("pnlFiltros"));
     auto* f = new QGridLayout(pnlFiltros);
     f->setContentsMargins(2, 0, 2, 0);
-    datas(pnlFiltros, f, 0, 0, QStringLiteral("Data Produção"), QStringLiteral("DataProducao"), lblDataProducao, ckbDataProducao,
-          edtDataProducaoIni, edtDataProducaoFim);
-    datas(pnlFiltros, f, 0, 2, QStringLiteral("Data Abate"), QStringLiteral("DataAbate"), lblDataAbate, ckbDataAbate,
-          edtDataAbateIni, edtDataAbateFim);
+    datas(pnlFiltros, f, 0, 0, QStringLiteral("Data Produção"), QStringLiteral("DataProducao"),
+          lblDataProducao, ckbDataProducao, edtDataProducaoIni, edtDataProducaoFim);
+    datas(pnlFiltros, f, 0, 2, QStringLiteral("Data Abate"), QStringLiteral("DataAbate"), lblDataAbate,
+          ckbDataAbate, edtDataAbateIni, edtDataAbateFim);
     ckbEtiqueta = new QCheckBox(QStringLiteral("Etiqueta"), pnlFiltros);
     ckbEtiqueta->setObjectName(QStringLiteral("ckbEtiqueta"));
     edtEtiqueta = new QLineEdit(pnlFiltros);
@@ -423,7 +446,8 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     edtEtiqueta->setMinimumWidth(140);
     f->addWidget(ckbEtiqueta, 0, 4);
     f->addWidget(edtEtiqueta, 0, 5);
-    connect(ckbEtiqueta, &QCheckBox::clicked, this, platform::guarded(this, &TF_BloqueioProducao::ckbEtiquetaClick));
+    connect(ckbEtiqueta, &QCheckBox::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::ckbEtiquetaClick));
     m_saidas.insert(edtEtiqueta, [this] { edtEtiquetaExit(); });
     lblMostrarMenosMais = new platform::LinkLabel(QStringLiteral("Mostrar Mais"), pnlFiltros);
     lblMostrarMenosMais->setObjectName(QStringLiteral("lblMostrarMenosMais"));
@@ -497,26 +521,32 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     o->setVerticalSpacing(2);
     edtOrdemRecebimento = campoCodigo(QStringLiteral("edtOrdemRecebimento"), pnlFiltrosRastreioOrigem);
     btnOrdemRecebimento = botaoPesquisa(QStringLiteral("btnOrdemRecebimento"), pnlFiltrosRastreioOrigem);
-    txtOrdemRecebimento = legendaCodigo(QStringLiteral("txtOrdemRecebimento"), QStringLiteral("<Todas>"), pnlFiltrosRastreioOrigem);
-    linhaCodigo(o, 0, 0, QStringLiteral("Ordem Recebimento"), edtOrdemRecebimento, btnOrdemRecebimento, txtOrdemRecebimento);
+    txtOrdemRecebimento = legendaCodigo(QStringLiteral("txtOrdemRecebimento"), QStringLiteral("<Todas>"),
+                                        pnlFiltrosRastreioOrigem);
+    linhaCodigo(o, 0, 0, QStringLiteral("Ordem Recebimento"), edtOrdemRecebimento, btnOrdemRecebimento,
+                txtOrdemRecebimento);
     m_saidas.insert(edtOrdemRecebimento, [this] { edtExit(edtOrdemRecebimento); });
     m_teclas.insert(edtOrdemRecebimento, [this](int key) { edtKeyDown(edtOrdemRecebimento, key); });
     edtRastreioOrigem = campoCodigo(QStringLiteral("edtRastreioOrigem"), pnlFiltrosRastreioOrigem);
     btnRastreioOrigem = botaoPesquisa(QStringLiteral("btnRastreioOrigem"), pnlFiltrosRastreioOrigem);
-    txtRastreioOrigem = legendaCodigo(QStringLiteral("txtRastreioOrigem"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
-    linhaCodigo(o, 1, 0, QStringLiteral("ID Rastreio Origem"), edtRastreioOrigem, btnRastreioOrigem, txtRastreioOrigem);
+    txtRastreioOrigem = legendaCodigo(QStringLiteral("txtRastreioOrigem"), QStringLiteral("<Todos>"),
+                                      pnlFiltrosRastreioOrigem);
+    linhaCodigo(o, 1, 0, QStringLiteral("ID Rastreio Origem"), edtRastreioOrigem, btnRastreioOrigem,
+                txtRastreioOrigem);
     m_saidas.insert(edtRastreioOrigem, [this] { edtRastreioOrigemExit(); });
     edtDocumento = new QLineEdit(pnlFiltrosRastreioOrigem);
     edtDocumento->setObjectName(QStringLiteral("edtDocumento"));
     edtDocumento->setAlignment(Qt::AlignRight);
     edtDocumento->setFixedWidth(110);
     btnDocumento = botaoPesquisa(QStringLiteral("btnDocumento"), pnlFiltrosRastreioOrigem);
-    txtDocumento = legendaCodigo(QStringLiteral("txtDocumento"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
+    txtDocumento =
+        legendaCodigo(QStringLiteral("txtDocumento"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
     linhaCodigo(o, 2, 0, QStringLiteral("Documento"), edtDocumento, btnDocumento, txtDocumento);
     m_saidas.insert(edtDocumento, [this] { edtDocumentoExit(); });
     edtSIFOrigem = campoCodigo(QStringLiteral("edtSIFOrigem"), pnlFiltrosRastreioOrigem);
     btnSIFOrigem = botaoPesquisa(QStringLiteral("btnSIFOrigem"), pnlFiltrosRastreioOrigem);
-    txtSIFOrigem = legendaCodigo(QStringLiteral("txtSIFOrigem"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
+    txtSIFOrigem =
+        legendaCodigo(QStringLiteral("txtSIFOrigem"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
     linhaCodigo(o, 0, 2, QStringLiteral("SIF Origem"), edtSIFOrigem, btnSIFOrigem, txtSIFOrigem);
     m_saidas.insert(edtSIFOrigem, [this] { edtSIFOrigemExit(); });
     edtLoteOrigem = new QLineEdit(pnlFiltrosRastreioOrigem);
@@ -524,7 +554,8 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     edtLoteOrigem->setAlignment(Qt::AlignRight);
     edtLoteOrigem->setFixedWidth(110);
     btnLoteOrigem = botaoPesquisa(QStringLiteral("btnLoteOrigem"), pnlFiltrosRastreioOrigem);
-    txtLoteOrigem = legendaCodigo(QStringLiteral("txtLoteOrigem"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
+    txtLoteOrigem =
+        legendaCodigo(QStringLiteral("txtLoteOrigem"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
     linhaCodigo(o, 1, 2, QStringLiteral("Lote Origem"), edtLoteOrigem, btnLoteOrigem, txtLoteOrigem);
     m_saidas.insert(edtLoteOrigem, [this] { edtLoteOrigemExit(); });
     for (QToolButton* b : {btnOrdemRecebimento, btnRastreioOrigem, btnDocumento, btnSIFOrigem, btnLoteOrigem})
@@ -540,13 +571,15 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     MontaConsultaEtiquetas();
     Q_Linha = new platform::Query(this);
     Q_Linha->setObjectName(QStringLiteral("Q_Linha"));
-    Q_Linha->setSql({QStringLiteral("SELECT LP.ID_LINHA_PRODUCAO,"),
-                     QStringLiteral("       CAST(LP.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || LP.DESCRICAO DESCRICAO,"),
-                     QStringLiteral("       LP.CODIGO_EMPRESA"),
-                     QStringLiteral("  FROM KELDA_PCP.LINHA_PRODUCAO LP"),
-                     QStringLiteral(" WHERE LP.ATIVA = 1"),
-                     QStringLiteral("   AND LP.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM KELDA.EMPRESAS_PERMITIDAS EP)"),
-                     QStringLiteral(" ORDER BY LP.ID_LINHA_PRODUCAO")});
+    Q_Linha->setSql(
+        {QStringLiteral("SELECT LP.ID_LINHA_PRODUCAO,"),
+         QStringLiteral(
+             "       CAST(LP.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || LP.DESCRICAO DESCRICAO,"),
+         QStringLiteral("       LP.CODIGO_EMPRESA"), QStringLiteral("  FROM KELDA_PCP.LINHA_PRODUCAO LP"),
+         QStringLiteral(" WHERE LP.ATIVA = 1"),
+         QStringLiteral(
+             "   AND LP.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM KELDA.EMPRESAS_PERMITIDAS EP)"),
+         QStringLiteral(" ORDER BY LP.ID_LINHA_PRODUCAO")});
     Q_Linha->afterScroll = [this](platform::Query&) { Q_LinhaAfterScroll(); };
 
     std::tie(cxGridLoteEntrada, Spb_DetalhesBloqueio) =
@@ -555,17 +588,31 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     Coluna selecao = coluna("SELECIONADO", "");
     selecao.filterable = false;
     selecao.customizable = false;
-    colunas << selecao << coluna("CODIGO_PRODUTO", "Código") << coluna("DESCRICAO_PRODUTO", "Descrição Produto")
-            << coluna("NUMERO_CAIXA", "Etiqueta") << colunaQuantidade("QUANTIDADE_ETIQUETA", "Quantidade", platform::ResultGrid::Summary::Count)
+    colunas << selecao << coluna("CODIGO_PRODUTO", "Código")
+            << coluna("DESCRICAO_PRODUTO", "Descrição Produto") << coluna("NUMERO_CAIXA", "Etiqueta")
+            << colunaQuantidade("QUANTIDADE_ETIQUETA", "Quantidade", platform::ResultGrid::Summary::Count)
             << colunaPeso("PESO", "Peso");
     for (auto [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"NUMERO_DOCUMENTO", "Número Documento"}, {"STATUS", "Status"}, {"DESCRICAO_ENDERECO", "Endereço"},
-             {"DESCRICAO_CAMARA", "Câmara"}, {"ID_RECEPCAO_ORIGEM", "Ordem Recebimento"}, {"ID_RASTREIO_ORIGEM", "ID Rastreio"},
-             {"LOTE_ORIGEM", "Lote Origem"}, {"DOCUMENTO_ORIGEM", "Documento Origem"}, {"SIF_ORIGEM", "SIF Origem"},
-             {"ID_PALLET", "Pallet"}, {"ID_TABELA_PCP", "Ordem Produção"}, {"ID_ORDEM_VENDA", "Ordem Venda"},
-             {"MERCADO_DESTINO", "Mercado Destino"}, {"DATA_PRODUCAO", "Data Produção"}, {"DATA_ABATE", "Data Abate"},
-             {"CODIGO_RASTREABILIDADE", "Rastreabilidade"}, {"SIF", "SIF"}, {"DATA_BLOQUEIO", "Data Bloqueio"},
-             {"USUARIO_BLOQUEIO", "Usuário Bloqueio"}, {"DESCRICAO_SETOR_INDUSTRIA", "Setor Bloqueio"},
+             {"NUMERO_DOCUMENTO", "Número Documento"},
+             {"STATUS", "Status"},
+             {"DESCRICAO_ENDERECO", "Endereço"},
+             {"DESCRICAO_CAMARA", "Câmara"},
+             {"ID_RECEPCAO_ORIGEM", "Ordem Recebimento"},
+             {"ID_RASTREIO_ORIGEM", "ID Rastreio"},
+             {"LOTE_ORIGEM", "Lote Origem"},
+             {"DOCUMENTO_ORIGEM", "Documento Origem"},
+             {"SIF_ORIGEM", "SIF Origem"},
+             {"ID_PALLET", "Pallet"},
+             {"ID_TABELA_PCP", "Ordem Produção"},
+             {"ID_ORDEM_VENDA", "Ordem Venda"},
+             {"MERCADO_DESTINO", "Mercado Destino"},
+             {"DATA_PRODUCAO", "Data Produção"},
+             {"DATA_ABATE", "Data Abate"},
+             {"CODIGO_RASTREABILIDADE", "Rastreabilidade"},
+             {"SIF", "SIF"},
+             {"DATA_BLOQUEIO", "Data Bloqueio"},
+             {"USUARIO_BLOQUEIO", "Usuário Bloqueio"},
+             {"DESCRICAO_SETOR_INDUSTRIA", "Setor Bloqueio"},
              {"DESCRICAO_MOTIVO_BLOQUEIO", "Motivo Bloqueio"}})
         colunas << coluna(f, c);
     colunas << colunaOculta("ID_LOTE_ENTRADA") << coluna("ID_RECEPCAO_PRODUTO", "Recepção")
@@ -578,31 +625,42 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(0); }); });
     connect(cxGridLoteEntrada, &platform::ResultGrid::rowDoubleClicked, this,
             [this](int) { platform::runGuarded([this] { B_ConsultaEtiquetaClick(); }); });
-    std::tie(b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, Spb_ExportaExcel, Lbl_QtdeSelecionado, Lbl_PesoSelecionado) =
-        barraSelecao(aba, {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao", "Spb_ExportaExcel", "Lbl_QtdeSelecionado",
-                           "Lbl_PesoSelecionado"},
+    std::tie(b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, Spb_ExportaExcel, Lbl_QtdeSelecionado,
+             Lbl_PesoSelecionado) =
+        barraSelecao(aba,
+                     {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao", "Spb_ExportaExcel",
+                      "Lbl_QtdeSelecionado", "Lbl_PesoSelecionado"},
                      QStringLiteral("Quantidade Selecionada"), TbS_Etiquetas);
-    connect(b_SelecionarTodos, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::b_SelecionarTodosClick));
-    connect(b_DesmarcarTodos, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::b_DesmarcarTodosClick));
-    connect(b_InverterSelecao, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::b_InverterSelecaoClick));
-    connect(Spb_ExportaExcel, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::Spb_ExportaExcelClick));
+    connect(b_SelecionarTodos, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::b_SelecionarTodosClick));
+    connect(b_DesmarcarTodos, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::b_DesmarcarTodosClick));
+    connect(b_InverterSelecao, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::b_InverterSelecaoClick));
+    connect(Spb_ExportaExcel, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::Spb_ExportaExcelClick));
 
     // Company bar and labels-tab code fields with their own rules.
     m_saidas.insert(edtEmpresa, [this] { edtEmpresaExit(); });
     m_teclas.insert(edtEmpresa, [this](int key) { edtEmpresaKeyDown(key); });
-    connect(btnEmpresa, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::btnEmpresaClick));
+    connect(btnEmpresa, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::btnEmpresaClick));
     m_saidas.insert(edtAlmoxarifado, [this] { edtAlmoxarifadoExit(); });
     m_teclas.insert(edtAlmoxarifado, [this](int key) { edtAlmoxarifadoKeyDown(key); });
-    connect(btnAlmoxarifado, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::btnAlmoxarifadoClick));
+    connect(btnAlmoxarifado, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::btnAlmoxarifadoClick));
     m_saidas.insert(edtLinhaProd, [this] { edtLinhaProdExit(); });
     m_teclas.insert(edtLinhaProd, [this](int key) { edtLinhaProdKeyDown(key); });
-    connect(btnLinhaProd, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::btnLinhaProdClick));
+    connect(btnLinhaProd, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::btnLinhaProdClick));
     m_saidas.insert(edtOrdemProducao, [this] { edtOrdemProducaoExit(); });
     m_teclas.insert(edtOrdemProducao, [this](int key) { edtKeyDown(edtOrdemProducao, key); });
-    connect(btnOrdemProducao, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::btnOrdemProducaoClick));
+    connect(btnOrdemProducao, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::btnOrdemProducaoClick));
     m_saidas.insert(edtProduto, [this] { edtExit(edtProduto); });
     m_teclas.insert(edtProduto, [this](int key) { edtKeyDown(edtProduto, key); });
-    connect(btnProduto, &QToolButton::clicked, this, [this] { platform::runGuarded([this] { btnClick(btnProduto); }); });
+    connect(btnProduto, &QToolButton::clicked, this,
+            [this] { platform::runGuarded([this] { btnClick(btnProduto); }); });
 
     Q_LoteEntrada->afterOpen = [this](platform::Query&) { Q_LoteEntradaAfterOpen(); };
     Q_LoteEntrada->afterScroll = [this](platform::Query&) { Q_LoteEntradaAfterScroll(); };
@@ -623,51 +681,66 @@ void TF_BloqueioProducao::MontaAbaDocumentos()
     auto* g = new QGridLayout(Pnl_DadosDocumento);
     g->setContentsMargins(2, 2, 2, 2);
     std::tie(Label4, CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal) =
-        linhaPeriodo(g, 0, QStringLiteral("Data Bloqueio"), {"Label4", "CkB_DataBloqueio", "Edt_DataBloqueioInicio", "Edt_DataBloqueioFinal"},
+        linhaPeriodo(g, 0, QStringLiteral("Data Bloqueio"),
+                     {"Label4", "CkB_DataBloqueio", "Edt_DataBloqueioInicio", "Edt_DataBloqueioFinal"},
                      Pnl_DadosDocumento);
     edtSetorResponsavel = campoCodigo(QStringLiteral("edtSetorResponsavel"), Pnl_DadosDocumento);
     btnSetorResponsavel = botaoPesquisa(QStringLiteral("btnSetorResponsavel"), Pnl_DadosDocumento);
-    Lbl_SetorResponsavel = legendaCodigo(QStringLiteral("Lbl_SetorResponsavel"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
-    linhaCodigo(g, 1, 0, QStringLiteral("Setor Responsável"), edtSetorResponsavel, btnSetorResponsavel, Lbl_SetorResponsavel);
+    Lbl_SetorResponsavel =
+        legendaCodigo(QStringLiteral("Lbl_SetorResponsavel"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
+    linhaCodigo(g, 1, 0, QStringLiteral("Setor Responsável"), edtSetorResponsavel, btnSetorResponsavel,
+                Lbl_SetorResponsavel);
     edtMotivoBloqueio = campoCodigo(QStringLiteral("edtMotivoBloqueio"), Pnl_DadosDocumento);
     btnMotivoBloqueio = botaoPesquisa(QStringLiteral("btnMotivoBloqueio"), Pnl_DadosDocumento);
-    Lbl_MotivoBloqueio = legendaCodigo(QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
-    linhaCodigo(g, 2, 0, QStringLiteral("Motivo Bloqueio"), edtMotivoBloqueio, btnMotivoBloqueio, Lbl_MotivoBloqueio);
-    std::tie(Label13, CkB_Documentos, ComboOperador, Edt_Documento) =
-        linhaDocumento(g, 0, {"Label13", "CkB_Documentos", "ComboOperador", "Edt_Documento"}, Pnl_DadosDocumento);
+    Lbl_MotivoBloqueio =
+        legendaCodigo(QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
+    linhaCodigo(g, 2, 0, QStringLiteral("Motivo Bloqueio"), edtMotivoBloqueio, btnMotivoBloqueio,
+                Lbl_MotivoBloqueio);
+    std::tie(Label13, CkB_Documentos, ComboOperador, Edt_Documento) = linhaDocumento(
+        g, 0, {"Label13", "CkB_Documentos", "ComboOperador", "Edt_Documento"}, Pnl_DadosDocumento);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     aba->addWidget(Pnl_DadosDocumento);
     m_saidas.insert(edtSetorResponsavel, [this] { edtSetorResponsavelExit(); });
     m_teclas.insert(edtSetorResponsavel, [this](int key) { edtSetorResponsavelKeyDown(key); });
-    connect(btnSetorResponsavel, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::btnSetorResponsavelClick));
+    connect(btnSetorResponsavel, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::btnSetorResponsavelClick));
     m_saidas.insert(edtMotivoBloqueio, [this] { edtMotivoBloqueioExit(); });
     m_teclas.insert(edtMotivoBloqueio, [this](int key) { edtMotivoBloqueioKeyDown(key); });
-    connect(btnMotivoBloqueio, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::btnMotivoBloqueioClick));
+    connect(btnMotivoBloqueio, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::btnMotivoBloqueioClick));
 
     Qr_Bloqueio_Lote_Entrada = new platform::Query(this);
     Qr_Bloqueio_Lote_Entrada->setObjectName(QStringLiteral("Qr_Bloqueio_Lote_Entrada"));
-    std::tie(Grid_DocumentosBloqueados, Spb_DetalhesDocumentosBloqueio) = gradeComDetalhe(
-        aba, Qr_Bloqueio_Lote_Entrada, "Grid_DocumentosBloqueados", "Spb_DetalhesDocumentosBloqueio", TbS_DocumentosBloqueados);
+    std::tie(Grid_DocumentosBloqueados, Spb_DetalhesDocumentosBloqueio) =
+        gradeComDetalhe(aba, Qr_Bloqueio_Lote_Entrada, "Grid_DocumentosBloqueados",
+                        "Spb_DetalhesDocumentosBloqueio", TbS_DocumentosBloqueados);
     Grid_DocumentosBloqueados->setColumns(
-        {coluna("SELECIONADO", ""), colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false), coluna("CODIGO_SETOR", "Setor"),
-         coluna("DESCRICAO_SETOR", "Descrição Setor"), coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"),
-         coluna("DESCRICAO_MOTIVO", "Descrição Motivo"), coluna("NUMERO_DOCUMENTO", "Documento"),
+        {coluna("SELECIONADO", ""), colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false),
+         coluna("CODIGO_SETOR", "Setor"), coluna("DESCRICAO_SETOR", "Descrição Setor"),
+         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"), coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
+         coluna("NUMERO_DOCUMENTO", "Documento"),
          colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
-         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"), coluna("DATA_BLOQUEIO", "Data"), coluna("USUARIO_BLOQUEIO", "Usuário"),
-         colunaMemo("OBSERVACAO", "Observação", QSize(300, 190))});
+         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"), coluna("DATA_BLOQUEIO", "Data"),
+         coluna("USUARIO_BLOQUEIO", "Usuário"), colunaMemo("OBSERVACAO", "Observação", QSize(300, 190))});
     Grid_DocumentosBloqueados->setCheckField(QStringLiteral("SELECIONADO"));
     Grid_DocumentosBloqueados->setContextMenu(PopupMenuGrid);
     connect(Grid_DocumentosBloqueados, &platform::ResultGrid::checkChanged, this,
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(1); }); });
-    std::tie(SpeedButton3, SpeedButton2, SpeedButton1, SpeedButton4, Lbl_QtdeDocumentoSelecionado, Lbl_PesoDocumentoSelecionado) =
-        barraSelecao(aba, {"SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton4", "Lbl_QtdeDocumentoSelecionado",
-                           "Lbl_PesoDocumentoSelecionado"},
+    std::tie(SpeedButton3, SpeedButton2, SpeedButton1, SpeedButton4, Lbl_QtdeDocumentoSelecionado,
+             Lbl_PesoDocumentoSelecionado) =
+        barraSelecao(aba,
+                     {"SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton4",
+                      "Lbl_QtdeDocumentoSelecionado", "Lbl_PesoDocumentoSelecionado"},
                      QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_DocumentosBloqueados);
-    connect(SpeedButton3, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton3Click));
-    connect(SpeedButton2, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton2Click));
-    connect(SpeedButton1, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton1Click));
-    connect(SpeedButton4, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton4Click));
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton3Click));
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton2Click));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton1Click));
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton4Click));
 }
 
 void TF_BloqueioProducao::MontaAbaDevolucoes()
@@ -678,22 +751,28 @@ void TF_BloqueioProducao::MontaAbaDevolucoes()
     auto* g = new QGridLayout(painel);
     g->setContentsMargins(2, 2, 2, 2);
     RdG_SituacaoDevolucao = new platform::RadioGroup(
-        QStringLiteral("Situação"), {QStringLiteral("Pendente de Análise"), QStringLiteral("Analisado"), QStringLiteral("Todos")}, 3, painel);
+        QStringLiteral("Situação"),
+        {QStringLiteral("Pendente de Análise"), QStringLiteral("Analisado"), QStringLiteral("Todos")}, 3,
+        painel);
     RdG_SituacaoDevolucao->setObjectName(QStringLiteral("RdG_SituacaoDevolucao"));
     RdG_SituacaoDevolucao->setItemIndex(0);
     g->addWidget(RdG_SituacaoDevolucao, 0, 0, 1, 2);
     std::tie(Label10, CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal) =
-        linhaPeriodo(g, 1, QStringLiteral("Período"), {"Label10", "CkB_Periodo", "Edt_PeriodoInicio", "Edt_PeriodoFinal"}, painel);
+        linhaPeriodo(g, 1, QStringLiteral("Período"),
+                     {"Label10", "CkB_Periodo", "Edt_PeriodoInicio", "Edt_PeriodoFinal"}, painel);
     Edt_Pedido = campoCodigo(QStringLiteral("Edt_Pedido"), painel);
     SpB_PedidoDevolucao = botaoPesquisa(QStringLiteral("SpB_PedidoDevolucao"), painel);
-    Lbl_DescricaoPedido = legendaCodigo(QStringLiteral("Lbl_DescricaoPedido"), QStringLiteral("<Todos>"), painel);
+    Lbl_DescricaoPedido =
+        legendaCodigo(QStringLiteral("Lbl_DescricaoPedido"), QStringLiteral("<Todos>"), painel);
     linhaCodigo(g, 0, 2, QStringLiteral("Pedido"), Edt_Pedido, SpB_PedidoDevolucao, Lbl_DescricaoPedido);
     Edt_BO = campoCodigo(QStringLiteral("Edt_BO"), painel);
     SpB_BODevolucao = botaoPesquisa(QStringLiteral("SpB_BODevolucao"), painel);
     Lbl_DescricaoBO = legendaCodigo(QStringLiteral("Lbl_DescricaoBO"), QStringLiteral("<Todos>"), painel);
     linhaCodigo(g, 1, 2, QStringLiteral("B.O."), Edt_BO, SpB_BODevolucao, Lbl_DescricaoBO);
     std::tie(Label16, CkB_DocumentoDevolucao, ComboOperadorDevolucao, Edt_DocumentoDevolucao) =
-        linhaDocumento(g, 2, {"Label16", "CkB_DocumentoDevolucao", "ComboOperadorDevolucao", "Edt_DocumentoDevolucao"}, painel);
+        linhaDocumento(
+            g, 2, {"Label16", "CkB_DocumentoDevolucao", "ComboOperadorDevolucao", "Edt_DocumentoDevolucao"},
+            painel);
     connect(Edt_DocumentoDevolucao, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Typed text is kept in capitals.
         const int cursor = Edt_DocumentoDevolucao->cursorPosition();
@@ -706,31 +785,48 @@ void TF_BloqueioProducao::MontaAbaDevolucoes()
 
     Qr_Bloqueio_Devolucao = new platform::Query(this);
     Qr_Bloqueio_Devolucao->setObjectName(QStringLiteral("Qr_Bloqueio_Devolucao"));
-    std::tie(Grid_Devolucao, Spb_DetalhesDevolucaoBloqueio) =
-        gradeComDetalhe(aba, Qr_Bloqueio_Devolucao, "Grid_Devolucao", "Spb_DetalhesDevolucaoBloqueio", TbS_Devolucoes);
+    std::tie(Grid_Devolucao, Spb_DetalhesDevolucaoBloqueio) = gradeComDetalhe(
+        aba, Qr_Bloqueio_Devolucao, "Grid_Devolucao", "Spb_DetalhesDevolucaoBloqueio", TbS_Devolucoes);
     Grid_Devolucao->setColumns(
-        {coluna("SELECIONADO", ""), coluna("CODIGO_SETOR", "Setor"), coluna("DESCRICAO_SETOR", "Descrição Setor"),
-         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"), coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
-         coluna("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência"), coluna("NUMERO_DOCUMENTO", "Documento"),
-         coluna("SITUACAO_DESCRICAO", "Situação"), coluna("RESULTADO", "Resultado"), coluna("CODIGO_CLIENTE", "Cliente"),
+        {coluna("SELECIONADO", ""),
+         coluna("CODIGO_SETOR", "Setor"),
+         coluna("DESCRICAO_SETOR", "Descrição Setor"),
+         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"),
+         coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
+         coluna("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência"),
+         coluna("NUMERO_DOCUMENTO", "Documento"),
+         coluna("SITUACAO_DESCRICAO", "Situação"),
+         coluna("RESULTADO", "Resultado"),
+         coluna("CODIGO_CLIENTE", "Cliente"),
          coluna("RAZAO_CLIENTE", "Razão Social"),
          colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
-         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"), coluna("DATA_BLOQUEIO", "Data"), coluna("USUARIO_BLOQUEIO", "Usuário"),
-         colunaMemo("OBSERVACAO", "Observação", QSize(325, 225)), coluna("NOTA_ENTRADA", "Nota Devolução"),
-         coluna("ESPECIE", "Espécie"), coluna("SERIE", "Série"), coluna("SEQUENCIAL_PEDIDO", "Pedido"),
+         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"),
+         coluna("DATA_BLOQUEIO", "Data"),
+         coluna("USUARIO_BLOQUEIO", "Usuário"),
+         colunaMemo("OBSERVACAO", "Observação", QSize(325, 225)),
+         coluna("NOTA_ENTRADA", "Nota Devolução"),
+         coluna("ESPECIE", "Espécie"),
+         coluna("SERIE", "Série"),
+         coluna("SEQUENCIAL_PEDIDO", "Pedido"),
          colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false)});
     Grid_Devolucao->setCheckField(QStringLiteral("SELECIONADO"));
     Grid_Devolucao->setContextMenu(PopupMenuGrid);
     connect(Grid_Devolucao, &platform::ResultGrid::checkChanged, this,
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(2); }); });
-    std::tie(SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10, Lbl_QtdeDevolucaoSelecionado, Lbl_PesoDevolucaoSelecionado) =
-        barraSelecao(aba, {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10", "Lbl_QtdeDevolucaoSelecionado",
-                           "Lbl_PesoDevolucaoSelecionado"},
+    std::tie(SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10, Lbl_QtdeDevolucaoSelecionado,
+             Lbl_PesoDevolucaoSelecionado) =
+        barraSelecao(aba,
+                     {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
+                      "Lbl_QtdeDevolucaoSelecionado", "Lbl_PesoDevolucaoSelecionado"},
                      QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_Devolucoes);
-    connect(SpeedButton7, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton7Click));
-    connect(SpeedButton8, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton8Click));
-    connect(SpeedButton9, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton9Click));
-    connect(SpeedButton10, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducao::SpeedButton10Click));
+    connect(SpeedButton7, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton7Click));
+    connect(SpeedButton8, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton8Click));
+    connect(SpeedButton9, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton9Click));
+    connect(SpeedButton10, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::SpeedButton10Click));
 }
 
 // ----- screen life ---------------------------------------------------------------------------
@@ -754,7 +850,8 @@ void TF_BloqueioProducao::showEvent(QShowEvent* e)
 void TF_BloqueioProducao::FormShow()
 {
     V_AtivaBloqueioDevolucao = LeAtivaBloqueioDevolucao(EmpresaAtual());
-    PgC_ControleQualidade->setTabVisible(PgC_ControleQualidade->indexOf(TbS_Devolucoes), V_AtivaBloqueioDevolucao == 1);
+    PgC_ControleQualidade->setTabVisible(PgC_ControleQualidade->indexOf(TbS_Devolucoes),
+                                         V_AtivaBloqueioDevolucao == 1);
     vExecutandoOnExit = false;
     lblMostrarMenosMais->setText(QStringLiteral("Mostar Mais"));
     pnlFiltros2->hide();
@@ -766,7 +863,8 @@ void TF_BloqueioProducao::FormShow()
     }
     PintaDatas();
     Spb_DetalhesBloqueio->setEnabled(Q_LoteEntrada->active() && !Q_LoteEntrada->isEmpty());
-    Spb_DetalhesDocumentosBloqueio->setEnabled(Qr_Bloqueio_Lote_Entrada->active() && !Qr_Bloqueio_Lote_Entrada->isEmpty());
+    Spb_DetalhesDocumentosBloqueio->setEnabled(Qr_Bloqueio_Lote_Entrada->active() &&
+                                               !Qr_Bloqueio_Lote_Entrada->isEmpty());
     Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -775,7 +873,8 @@ int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(double empresa)
 {
     platform::Query q;
     q.setSql({QStringLiteral("select coalesce(ativa_bloqueio_devolucao,0) ativa_bloqueio_devolucao"),
-              QStringLiteral("  from kelda_ven.parametros"), QStringLiteral(" where codigo_empresa = :CODIGO_EMPRESA")});
+              QStringLiteral("  from kelda_ven.parametros"),
+              QStringLiteral(" where codigo_empresa = :CODIGO_EMPRESA")});
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(empresa);
     q.open();
     return q.isEmpty() ? 0 : int(q.asInteger(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")));
@@ -783,18 +882,19 @@ int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(double empresa)
 
 void TF_BloqueioProducao::Q_LinhaAfterScroll()
 {
-    if (Q_Linha->recNo() >= 0)
-        empresaCorrente = int(Q_Linha->asInteger(QStringLiteral("CODIGO_EMPRESA")));
+    if (Q_Linha->recNo() >= 0) empresaCorrente = int(Q_Linha->asInteger(QStringLiteral("CODIGO_EMPRESA")));
 }
 
 void TF_BloqueioProducao::PintaDatas()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{edtDataBloqueioIni, edtDataBloqueioFim, edtDataProducaoIni, edtDataProducaoFim,
-                                                      edtDataAbateIni, edtDataAbateFim, edtEtiqueta, Edt_DataBloqueioInicio,
-                                                      Edt_DataBloqueioFinal, ComboOperador, Edt_Documento, Edt_PeriodoInicio,
-                                                      Edt_PeriodoFinal, ComboOperadorDevolucao, Edt_DocumentoDevolucao}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             edtDataBloqueioIni, edtDataBloqueioFim, edtDataProducaoIni, edtDataProducaoFim, edtDataAbateIni,
+             edtDataAbateFim, edtEtiqueta, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal, ComboOperador,
+             Edt_Documento, Edt_PeriodoInicio, Edt_PeriodoFinal, ComboOperadorDevolucao,
+             Edt_DocumentoDevolucao}) {
         QPalette p = w->palette();
-        p.setColor(QPalette::Base, w->isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+        p.setColor(QPalette::Base,
+                   w->isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
         w->setPalette(p);
     }
 }
@@ -808,13 +908,11 @@ void TF_BloqueioProducao::B_LocalizarClick()
     Qr_Bloqueio_Devolucao->close();
     QWidget* aba = PgC_ControleQualidade->currentWidget();
     if (aba == TbS_DocumentosBloqueados) {
-        if (!Qr_Bloqueio_Lote_Entrada->sql().isEmpty())
-            Qr_Bloqueio_Lote_Entrada->open();
+        if (!Qr_Bloqueio_Lote_Entrada->sql().isEmpty()) Qr_Bloqueio_Lote_Entrada->open();
         return;
     }
     if (aba == TbS_Devolucoes) {
-        if (!Qr_Bloqueio_Devolucao->sql().isEmpty())
-            Qr_Bloqueio_Devolucao->open();
+        if (!Qr_Bloqueio_Devolucao->sql().isEmpty()) Qr_Bloqueio_Devolucao->open();
         return;
     }
 
@@ -855,28 +953,31 @@ void TF_BloqueioProducao::B_LocalizarClick()
         const char* pIni;
         const char* pFim;
     };
-    for (const Faixa& f : {Faixa{ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim, "P_DATA_BLOQUEIO", "DATA_BLOQUEIO_INI", "DATA_BLOQUEIO_FIM"},
-                           Faixa{ckbDataProducao, edtDataProducaoIni, edtDataProducaoFim, "P_DATA_PRODUCAO", "DATA_PRODUCAO_INI", "DATA_PRODUCAO_FIM"},
-                           Faixa{ckbDataAbate, edtDataAbateIni, edtDataAbateFim, "P_DATA_ABATE", "DATA_ABATE_INI", "DATA_ABATE_FIM"}}) {
-        if (!f.caixa->isChecked())
-            continue;
+    for (const Faixa& f : {Faixa{ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim, "P_DATA_BLOQUEIO",
+                                 "DATA_BLOQUEIO_INI", "DATA_BLOQUEIO_FIM"},
+                           Faixa{ckbDataProducao, edtDataProducaoIni, edtDataProducaoFim, "P_DATA_PRODUCAO",
+                                 "DATA_PRODUCAO_INI", "DATA_PRODUCAO_FIM"},
+                           Faixa{ckbDataAbate, edtDataAbateIni, edtDataAbateFim, "P_DATA_ABATE",
+                                 "DATA_ABATE_INI", "DATA_ABATE_FIM"}}) {
+        if (!f.caixa->isChecked()) continue;
         auto foca = [](QWidget* w) {
-            if (w->isEnabled() && w->isVisible())
-                w->setFocus();
+            if (w->isEnabled() && w->isVisible()) w->setFocus();
         };
         if (!f.ini->date().isValid()) {
-            Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."));
+            Dialogs::current().warning(QStringLiteral(
+                "ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."));
             foca(f.ini);
             platform::abortSilently();
         }
         if (!f.fim->date().isValid()) {
-            Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."));
+            Dialogs::current().warning(
+                QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."));
             foca(f.fim);
             platform::abortSilently();
         }
         if (f.ini->date() > f.fim->date()) {
-            Dialogs::current().warning(QStringLiteral(
-                "ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique."));
+            Dialogs::current().warning(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou "
+                                                      "igual a Data Bloqueio Inicial. Por favor verifique."));
             foca(f.fim);
             platform::abortSilently();
         }
@@ -897,8 +998,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
     codigo(edtAlmoxarifado, "P_ALMOXARIFADO", "CODIGO_ALMOXARIFADO");
     if (!ckbxListarSomenteProdSemLinha->isChecked())
         codigo(edtLinhaProd, "P_LINHA_PRODUCAO", "ID_LINHA_PRODUCAO");
-    if (ckbxListarSomenteProdSemLinha->isChecked())
-        liga("P_SEM_LINHA_PRODUCAO");
+    if (ckbxListarSomenteProdSemLinha->isChecked()) liga("P_SEM_LINHA_PRODUCAO");
     codigo(edtCamara, "P_CAMARA", "ID_CAMARA");
     codigo(edtEndereco, "P_ENDERECO", "ID_ENDERECO_ALMOXARIFADO");
     codigo(edtPallet, "P_PALLET", "ID_PALLET");
@@ -918,26 +1018,26 @@ void TF_BloqueioProducao::B_LocalizarClick()
     codigo(edtRecepcao, "P_RECEPCAO", "ID_RECEPCAO_PRODUTO");
     codigo(edtBO, "P_BO", "ID_BOLETIM_OCORRENCIA_DEV");
     // 12. Active labels only.
-    if (RdG_SituacaoEtiquetas->itemIndex() == 0)
-        liga("P_ETIQUETAS_ATIVAS");
+    if (RdG_SituacaoEtiquetas->itemIndex() == 0) liga("P_ETIQUETAS_ATIVAS");
     // 13. Origin filters, checked against the receiving order when there is one.
     codigo(edtOrdemRecebimento, "P_ORDEM_RECEBIMENTO", "ID_RECEPCAO_ORIGEM");
-    auto pertence = [&](const char* coluna, const QString& valor, const char* abertura, const QString& texto) {
-        if (edtOrdemRecebimento->value() <= 0)
-            return;
-        const QVariant n = BuscaDescricao(QStringLiteral("KELDA_PCP.RECEPCAO_ITEM_RASTREADO"), QStringLiteral("count(1) qtde"),
-                                          QString::fromLatin1(coluna), valor,
-                                          QStringLiteral("ID_RECEPCAO_PRODUTO = ") + TextoValor(edtOrdemRecebimento->value()));
+    auto pertence = [&](const char* coluna, const QString& valor, const char* abertura,
+                        const QString& texto) {
+        if (edtOrdemRecebimento->value() <= 0) return;
+        const QVariant n = BuscaDescricao(QStringLiteral("KELDA_PCP.RECEPCAO_ITEM_RASTREADO"),
+                                          QStringLiteral("count(1) qtde"), QString::fromLatin1(coluna), valor,
+                                          QStringLiteral("ID_RECEPCAO_PRODUTO = ") +
+                                              TextoValor(edtOrdemRecebimento->value()));
         if (n.toLongLong() == 0) {
             Dialogs::current().warning(QString::fromUtf8(abertura) + QStringLiteral(" \"") + texto +
-                                       QStringLiteral("\" não pertence a Ordem de Recebimento \"") + edtOrdemRecebimento->text() +
-                                       QStringLiteral("\"!"));
+                                       QStringLiteral("\" não pertence a Ordem de Recebimento \"") +
+                                       edtOrdemRecebimento->text() + QStringLiteral("\"!"));
             platform::abortSilently();
         }
     };
     if (edtRastreioOrigem->value() > 0) {
-        pertence("ID_RECEPCAO_ITEM_RASTREADO", TextoValor(edtRastreioOrigem->value()), "Atenção! O Rastreio Origem",
-                 edtRastreioOrigem->text());
+        pertence("ID_RECEPCAO_ITEM_RASTREADO", TextoValor(edtRastreioOrigem->value()),
+                 "Atenção! O Rastreio Origem", edtRastreioOrigem->text());
         liga("P_ID_RASTREIO_ORIGEM");
         q.paramByName(QStringLiteral("ID_RASTREIO_ORIGEM")).setFloat(edtRastreioOrigem->value());
         filtro = true;
@@ -961,8 +1061,9 @@ void TF_BloqueioProducao::B_LocalizarClick()
         filtro = true;
     }
     // 14. No counted filter: the operator decides.
-    if (!filtro && !Dialogs::current().confirm(QStringLiteral(
-                       "ATENÇÃO! Não foi utilizado nenhum filtro de consulta, isto poderá deixar a consulta lenta. Deseja prosseguir?")))
+    if (!filtro && !Dialogs::current().confirm(
+                       QStringLiteral("ATENÇÃO! Não foi utilizado nenhum filtro de consulta, isto poderá "
+                                      "deixar a consulta lenta. Deseja prosseguir?")))
         platform::abortSilently();
     // 15, 16.
     q.paramByName(QStringLiteral("BLOQUEADO")).setFloat(RdG_Situacao->itemIndex());
@@ -974,8 +1075,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
 void TF_BloqueioProducao::RefazPesquisaEtiquetas()
 {
     Q_LoteEntrada->close();
-    if (edtEmpresa->value() != 0 && edtAlmoxarifado->value() != 0)
-        B_LocalizarClick();
+    if (edtEmpresa->value() != 0 && edtAlmoxarifado->value() != 0) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::RdG_SituacaoClick()
@@ -1000,8 +1100,7 @@ void TF_BloqueioProducao::PgC_ControleQualidadeChange()
     }
     Spb_DetalhesBloqueio->setEnabled(false);
     B_ConsultaEtiqueta->setEnabled(false);
-    if (edtEmpresa->value() != 0)
-        B_LocalizarClick();
+    if (edtEmpresa->value() != 0) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::Q_LoteEntradaAfterOpen()
@@ -1018,7 +1117,9 @@ void TF_BloqueioProducao::Q_LoteEntradaAfterOpen()
 void TF_BloqueioProducao::Q_LoteEntradaAfterScroll()
 {
     const bool linhas = !Q_LoteEntrada->isEmpty();
-    const int situacao = linhas && Q_LoteEntrada->recNo() >= 0 ? int(Q_LoteEntrada->asInteger(QStringLiteral("SITUACAO_BLOQUEIO"))) : -1;
+    const int situacao = linhas && Q_LoteEntrada->recNo() >= 0
+                             ? int(Q_LoteEntrada->asInteger(QStringLiteral("SITUACAO_BLOQUEIO")))
+                             : -1;
     if (RdG_Situacao->itemIndex() == 2) {
         B_Bloquear->setEnabled(true);
         B_Desbloquear->setEnabled(true);
@@ -1046,8 +1147,8 @@ void TF_BloqueioProducao::B_LimparFiltroClick()
 void TF_BloqueioProducao::LimpaFiltros()
 {
     RdG_Situacao->setItemIndex(0);
-    for (platform::NumericEdit* e : {edtAlmoxarifado, edtLinhaProd, edtProduto, edtOrdemProducao, edtCamara, edtEndereco, edtPallet,
-                                     edtOrdemVenda, edtRecepcao, edtBO, edtDestino})
+    for (platform::NumericEdit* e : {edtAlmoxarifado, edtLinhaProd, edtProduto, edtOrdemProducao, edtCamara,
+                                     edtEndereco, edtPallet, edtOrdemVenda, edtRecepcao, edtBO, edtDestino})
         e->setValue(0);
     edtRastreabilidade->clear();
     edtSIF->clear();
@@ -1071,16 +1172,14 @@ void TF_BloqueioProducao::LimpaFiltros()
         ckbEtiquetaClick();
     }
     for (QCheckBox* c : {CkB_DataBloqueio, CkB_Documentos})
-        if (c->isChecked())
-            c->click();
+        if (c->isChecked()) c->click();
     edtSetorResponsavel->clear();
     edtSetorResponsavelExit();
     edtMotivoBloqueio->clear();
     edtMotivoBloqueioExit();
     RdG_SituacaoDevolucao->setItemIndex(0);
     for (QCheckBox* c : {CkB_Periodo, CkB_DocumentoDevolucao})
-        if (c->isChecked())
-            c->click();
+        if (c->isChecked()) c->click();
     Edt_Pedido->clear();
     Edt_PedidoExit();
     Edt_BO->clear();
@@ -1110,8 +1209,7 @@ void TF_BloqueioProducao::ckbDataClick(QCheckBox* sender)
     const QString sufixo = sender->objectName().mid(3);
     auto* ini = findChild<platform::DateEdit*>(QStringLiteral("edt") + sufixo + QStringLiteral("Ini"));
     auto* fim = findChild<platform::DateEdit*>(QStringLiteral("edt") + sufixo + QStringLiteral("Fim"));
-    if (!ini || !fim)
-        return;
+    if (!ini || !fim) return;
     ini->clearDate();
     fim->clearDate();
     if (sender->isChecked()) {
@@ -1121,18 +1219,15 @@ void TF_BloqueioProducao::ckbDataClick(QCheckBox* sender)
             ckbEtiqueta->setChecked(false);
             ckbEtiquetaClick();
         }
-        if (ini->isVisible())
-            ini->setFocus();
+        if (ini->isVisible()) ini->setFocus();
         // Block and production dates start at the server's day; slaughter dates stay empty.
         QDate hoje;
         for (auto [caixa, a, b] : {std::tuple{ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim},
                                    std::tuple{ckbDataProducao, edtDataProducaoIni, edtDataProducaoFim}}) {
-            if (!caixa->isChecked())
-                continue;
+            if (!caixa->isChecked()) continue;
             for (platform::DateEdit* d : {a, b}) {
                 if (d->isEmptyDate()) {
-                    if (!hoje.isValid())
-                        hoje = DataHoraServidor().date();
+                    if (!hoje.isValid()) hoje = DataHoraServidor().date();
                     d->setDate(hoje);
                 }
             }
@@ -1173,8 +1268,7 @@ void TF_BloqueioProducao::ckbEtiquetaClick()
 
 void TF_BloqueioProducao::edtEtiquetaExit()
 {
-    if (edtEtiqueta->text().isEmpty())
-        return;
+    if (edtEtiqueta->text().isEmpty()) return;
     struct Guarda
     {
         bool& flag;
@@ -1184,12 +1278,16 @@ void TF_BloqueioProducao::edtEtiquetaExit()
     const bool pallet = texto.startsWith(QLatin1Char('P'));
     const QString numero = pallet ? texto.mid(1) : texto;
     platform::Query q;
-    q.setSql({QStringLiteral("SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO"),
-              QStringLiteral("  FROM KELDA_PCP.LOTE_ENTRADA LE"),
-              QStringLiteral("  JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"),
-              QStringLiteral("  JOIN KELDA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"),
-              QStringLiteral(" WHERE LE.CANCELADO = 0 AND LE.EXPEDIDO = 0"),
-              pallet ? QStringLiteral("   AND LE.ID_PALLET = :NUMERO") : QStringLiteral("   AND LE.NUMERO_CAIXA = :NUMERO")});
+    q.setSql(
+        {QStringLiteral(
+             "SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO"),
+         QStringLiteral("  FROM KELDA_PCP.LOTE_ENTRADA LE"),
+         QStringLiteral(
+             "  JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"),
+         QStringLiteral("  JOIN KELDA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"),
+         QStringLiteral(" WHERE LE.CANCELADO = 0 AND LE.EXPEDIDO = 0"),
+         pallet ? QStringLiteral("   AND LE.ID_PALLET = :NUMERO")
+                : QStringLiteral("   AND LE.NUMERO_CAIXA = :NUMERO")});
     if (pallet) {
         bool ok = false;
         const qlonglong n = numero.toLongLong(&ok);
@@ -1282,7 +1380,8 @@ bool TF_BloqueioProducao::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         auto it = m_saidas.constFind(watched);
-        if (it != m_saidas.cend() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        if (it != m_saidas.cend() && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason) {
             auto regra = it.value();
             SaidaDoCampo(static_cast<QWidget*>(watched), regra);
         }

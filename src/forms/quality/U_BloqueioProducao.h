@@ -1,12 +1,12 @@
 #pragma once
 
 #include <forms/common/C_Form5.h>
+#include <platform/db/Query.h>
+#include <platform/grid/ResultGrid.h>
 #include <platform/widgets/DateEdit.h>
 #include <platform/widgets/LinkLabel.h>
 #include <platform/widgets/NumericEdit.h>
-#include <platform/db/Query.h>
 #include <platform/widgets/RadioGroup.h>
-#include <platform/grid/ResultGrid.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,11 +317,11 @@ private:
     void SaidaDoCampo(QWidget* campo, const std::function<void()>& regra);
     void ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta);
     void MostraTotais(QLabel* qtde, QLabel* peso, double quantidade, double pesoTotal);
-    void TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde, const QString& peso,
-                          QLabel* lblQtde, QLabel* lblPeso);
+    void TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde,
+                          const QString& peso, QLabel* lblQtde, QLabel* lblPeso);
     platform::ResultGrid* GradeAtiva() const;
 
-    QHash<QObject*, std::function<void()>> m_saidas;   // exit rule of each field
+    QHash<QObject*, std::function<void()>> m_saidas;    // exit rule of each field
     QHash<QObject*, std::function<void(int)>> m_teclas; // key rule of each field
     bool m_mostrada = false;
 };

@@ -2,10 +2,10 @@
 #include <forms/quality/U_BloqueioProducao.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
+#include <data/U_Rotinas.h>
+#include <platform/core/SilentAbort.h>
 #include <platform/db/Database.h>
 #include <platform/widgets/Dialogs.h>
-#include <platform/core/SilentAbort.h>
-#include <data/U_Rotinas.h>
 
 #include <memory>
 
@@ -29,8 +29,7 @@ bool TF_BloqueioProducao::GravaSelecaoClausulaIn(const QString& op)
         const int cId = q->fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
         // The query's rows, not the grid's: rows the grid's own filter hides take part.
         for (int linha = 0; linha < q->recordCount(); ++linha) {
-            if (q->value(linha, cSel).toInt() != 1)
-                continue;
+            if (q->value(linha, cSel).toInt() != 1) continue;
             if (op != QStringLiteral("D")) {
                 const QString status = q->value(linha, cStatus).toString().toUpper();
                 if (status != QStringLiteral("PRODUZIDA") && status != QStringLiteral("DEVOLVIDA") &&
@@ -45,16 +44,15 @@ bool TF_BloqueioProducao::GravaSelecaoClausulaIn(const QString& op)
             chaves << QVariant(q->value(linha, cId).toDouble());
         }
         InsereClausulaIn(1, chaves);
-        if (linhaAtual >= 0 && linhaAtual < q->recordCount())
-            q->moveTo(linhaAtual);
+        if (linhaAtual >= 0 && linhaAtual < q->recordCount()) q->moveTo(linhaAtual);
     } else {
-        platform::ResultGrid* grade = aba == TbS_DocumentosBloqueados ? Grid_DocumentosBloqueados : Grid_Devolucao;
+        platform::ResultGrid* grade =
+            aba == TbS_DocumentosBloqueados ? Grid_DocumentosBloqueados : Grid_Devolucao;
         platform::Query* q = grade->query();
         const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
         const int cId = q->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
         for (int linha : grade->rowsInViewOrder())
-            if (q->value(linha, cSel).toInt() == 1)
-                chaves << QVariant(q->value(linha, cId).toDouble());
+            if (q->value(linha, cSel).toInt() == 1) chaves << QVariant(q->value(linha, cId).toDouble());
         InsereClausulaIn(9, chaves);
     }
     const bool gravou = !chaves.isEmpty();
@@ -64,17 +62,17 @@ bool TF_BloqueioProducao::GravaSelecaoClausulaIn(const QString& op)
 
 void TF_BloqueioProducao::B_BloquearClick()
 {
-    if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty())
-        return;
+    if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty()) return;
     if (ContaSelecionados() == 0) {
-        Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!"));
+        Dialogs::current().warning(
+            QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!"));
         return;
     }
     ValidaSelecaoEtiquetas(QStringLiteral("B"));
     if (!GravaSelecaoClausulaIn(QStringLiteral("B"))) {
-        Dialogs::current().warning(QStringLiteral(
-            "ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | Devolvida | Recepcionada) para "
-            "realizar esta operação. Por favor verifique."));
+        Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário selecionar somente Produto(s) com "
+                                                  "Status (Produzida | Devolvida | Recepcionada) para "
+                                                  "realizar esta operação. Por favor verifique."));
         return;
     }
     if (!Dialogs::current().confirm(QStringLiteral("Confirma o ") + QStringLiteral("Bloqueio") +
@@ -84,8 +82,7 @@ void TF_BloqueioProducao::B_BloquearClick()
     dialogo->tipoOperacao = QStringLiteral("B");
     dialogo->V_CodigoEmpresa = edtEmpresa->value();
     dialogo->V_TipoOperacaoDocumento = 0;
-    if (dialogo->exec() == QDialog::Accepted)
-        B_LocalizarClick();
+    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::B_DesbloquearClick()
@@ -100,30 +97,27 @@ void TF_BloqueioProducao::B_DesbloquearClick()
         consulta = Qr_Bloqueio_Devolucao;
         confirmacao = QStringLiteral("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?");
     }
-    if (!consulta->active() || consulta->isEmpty())
-        return;
+    if (!consulta->active() || consulta->isEmpty()) return;
     const int marcados = ContaSelecionados();
     if (marcados == 0) {
-        Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!"));
+        Dialogs::current().warning(
+            QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!"));
         return;
     }
     // Marks left on the labels grid while another tab is active do not stop releasing documents.
-    if (aba == TbS_Etiquetas)
-        ValidaSelecaoEtiquetas(QStringLiteral("D"));
+    if (aba == TbS_Etiquetas) ValidaSelecaoEtiquetas(QStringLiteral("D"));
     if (!GravaSelecaoClausulaIn(QStringLiteral("D"))) {
-        Dialogs::current().warning(QStringLiteral(
-            "ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | Devolvida | Recepcionada) para "
-            "realizar esta operação."));
+        Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário selecionar somente Produto(s) com "
+                                                  "Status (Produzida | Devolvida | Recepcionada) para "
+                                                  "realizar esta operação."));
         return;
     }
-    if (!Dialogs::current().confirm(confirmacao))
-        return;
+    if (!Dialogs::current().confirm(confirmacao)) return;
     auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
     dialogo->tipoOperacao = QStringLiteral("D");
     dialogo->V_CodigoEmpresa = edtEmpresa->value();
     dialogo->V_TipoOperacaoDocumento = aba == TbS_Etiquetas ? 0 : 1;
     if (aba != TbS_Etiquetas && marcados == 1)
         dialogo->Edt_NumeroDocumento->setText(consulta->asString(QStringLiteral("NUMERO_DOCUMENTO")));
-    if (dialogo->exec() == QDialog::Accepted)
-        B_LocalizarClick();
+    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
 }

@@ -3,11 +3,11 @@
 #include <forms/quality/U_BloqueioProducaoSQL.h>
 
 #include <forms/common/C_PesquisaGlobal5.h>
+#include <platform/core/Exception.h>
+#include <platform/core/SilentAbort.h>
 #include <platform/db/Database.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
-#include <platform/core/Exception.h>
-#include <platform/core/SilentAbort.h>
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -36,14 +36,16 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     setWindowTitle(QStringLiteral("Bloquear Produção"));
     setWindowModality(Qt::ApplicationModal);
     resize(620, 360);
-    B_Bloquear = AdicionaBotao(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"), QStringLiteral("Bloquear Produção"),
+    B_Bloquear = AdicionaBotao(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"),
+                               QStringLiteral("Bloquear Produção"),
                                style()->standardIcon(QStyle::SP_DialogApplyButton), 90);
-    connect(B_Bloquear, &QToolButton::clicked, this, platform::guarded(this, &TF_BloqueioProducaoDetalhe::B_BloquearClick));
+    connect(B_Bloquear, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducaoDetalhe::B_BloquearClick));
 
     auto* g = new QGridLayout;
     CorpoLayout->addLayout(g);
-    auto codigo = [&](int linha, const QString& sufixo, const QString& caption, QLabel*& rotulo, platform::NumericEdit*& edt,
-                      QToolButton*& btn, QLabel*& txt) {
+    auto codigo = [&](int linha, const QString& sufixo, const QString& caption, QLabel*& rotulo,
+                      platform::NumericEdit*& edt, QToolButton*& btn, QLabel*& txt) {
         rotulo = new QLabel(caption, Corpo);
         edt = new platform::NumericEdit(Corpo);
         edt->setObjectName(QStringLiteral("edt") + sufixo);
@@ -65,10 +67,10 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
         QToolButton* b = btn;
         connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
     };
-    codigo(0, QStringLiteral("SetorResponsavel"), QStringLiteral("Setor Responsável"), lblSetorResponsavel, edtSetorResponsavel,
-           btnSetorResponsavel, txtSetorResponsavel);
-    codigo(1, QStringLiteral("MotivoBloqueio"), QStringLiteral("Motivo Bloqueio"), lblMotivoBloqueio, edtMotivoBloqueio,
-           btnMotivoBloqueio, txtMotivoBloqueio);
+    codigo(0, QStringLiteral("SetorResponsavel"), QStringLiteral("Setor Responsável"), lblSetorResponsavel,
+           edtSetorResponsavel, btnSetorResponsavel, txtSetorResponsavel);
+    codigo(1, QStringLiteral("MotivoBloqueio"), QStringLiteral("Motivo Bloqueio"), lblMotivoBloqueio,
+           edtMotivoBloqueio, btnMotivoBloqueio, txtMotivoBloqueio);
     g->addWidget(new QLabel(QStringLiteral("Número Documento"), Corpo), 2, 0);
     Edt_NumeroDocumento = new QLineEdit(Corpo);
     Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
@@ -123,28 +125,28 @@ void TF_BloqueioProducaoDetalhe::FormShow()
     const bool bloqueio = tipoOperacao == QStringLiteral("B");
     setWindowTitle(bloqueio ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
     B_Bloquear->setText(bloqueio ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
-    B_Bloquear->setToolTip(bloqueio ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
-    lblMotivoBloqueio->setText(bloqueio ? QStringLiteral("Motivo Bloqueio") : QStringLiteral("Motivo Desbloqueio"));
+    B_Bloquear->setToolTip(bloqueio ? QStringLiteral("Bloquear Produção")
+                                    : QStringLiteral("Desbloquear Produção"));
+    lblMotivoBloqueio->setText(bloqueio ? QStringLiteral("Motivo Bloqueio")
+                                        : QStringLiteral("Motivo Desbloqueio"));
     Lbl_ObservacaoParecer->setText(bloqueio ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
     Edt_NumeroDocumento->setEnabled(bloqueio);
     QPalette p = Edt_NumeroDocumento->palette();
-    p.setColor(QPalette::Base, bloqueio ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+    p.setColor(QPalette::Base,
+               bloqueio ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
     Edt_NumeroDocumento->setPalette(p);
     edtSetorResponsavel->setFocus();
 }
 
 void TF_BloqueioProducaoDetalhe::AbrePesquisaCampo(QWidget* botao, const QString& sql)
 {
-    if (!botao->isEnabled())
-        return;
+    if (!botao->isEnabled()) return;
     const QString sufixo = botao->objectName().mid(3);
     auto* edit = findChild<platform::NumericEdit*>(QStringLiteral("edt") + sufixo);
-    if (!edit)
-        return;
+    if (!edit) return;
     edit->setFocus();
     const QVariant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, TF_PesquisaGlobal5::pgWordSearch, QString());
-    if (v.isNull())
-        return;
+    if (v.isNull()) return;
     edit->setValue(v.toDouble());
     edtExit(edit);
 }
@@ -154,27 +156,32 @@ void TF_BloqueioProducaoDetalhe::btnClick(QWidget* sender)
     // The kind is one of two fixed letters, written as a literal.
     const QString tipo = tipoOperacao == QStringLiteral("B") ? QStringLiteral("B") : QStringLiteral("D");
     if (sender == btnSetorResponsavel)
-        AbrePesquisaCampo(sender, QStringLiteral("SELECT S.CODIGO_SETOR \"Código\", S.DESCRICAO \"Descrição\" "
-                                                 "FROM KELDA_PCP.SETOR_INDUSTRIA S WHERE S.ATIVO = 1 ORDER BY S.CODIGO_SETOR"));
+        AbrePesquisaCampo(
+            sender,
+            QStringLiteral("SELECT S.CODIGO_SETOR \"Código\", S.DESCRICAO \"Descrição\" "
+                           "FROM KELDA_PCP.SETOR_INDUSTRIA S WHERE S.ATIVO = 1 ORDER BY S.CODIGO_SETOR"));
     else if (sender == btnMotivoBloqueio)
-        AbrePesquisaCampo(sender, QStringLiteral("SELECT M.CODIGO_MOTIVO_BLOQUEIO \"Código\", M.DESCRICAO \"Descrição\" "
-                                                 "FROM KELDA_PCP.MOTIVO_BLOQUEIO M WHERE M.ATIVO = 1 AND M.TIPO = '%1' "
-                                                 "ORDER BY M.CODIGO_MOTIVO_BLOQUEIO")
-                                      .arg(tipo));
+        AbrePesquisaCampo(
+            sender, QStringLiteral("SELECT M.CODIGO_MOTIVO_BLOQUEIO \"Código\", M.DESCRICAO \"Descrição\" "
+                                   "FROM KELDA_PCP.MOTIVO_BLOQUEIO M WHERE M.ATIVO = 1 AND M.TIPO = '%1' "
+                                   "ORDER BY M.CODIGO_MOTIVO_BLOQUEIO")
+                        .arg(tipo));
 }
 
 void TF_BloqueioProducaoDetalhe::edtExit(QWidget* sender)
 {
     const QString tipo = tipoOperacao == QStringLiteral("B") ? QStringLiteral("B") : QStringLiteral("D");
     if (sender == edtSetorResponsavel)
-        validou = ResolveCodigoCampo(sender, QStringLiteral("SELECT S.DESCRICAO, S.ID_SETOR_INDUSTRIA SEQUENCIAL "
-                                                            "FROM KELDA_PCP.SETOR_INDUSTRIA S "
-                                                            "WHERE S.ATIVO = 1 AND S.CODIGO_SETOR = :CHAVE"));
+        validou =
+            ResolveCodigoCampo(sender, QStringLiteral("SELECT S.DESCRICAO, S.ID_SETOR_INDUSTRIA SEQUENCIAL "
+                                                      "FROM KELDA_PCP.SETOR_INDUSTRIA S "
+                                                      "WHERE S.ATIVO = 1 AND S.CODIGO_SETOR = :CHAVE"));
     else if (sender == edtMotivoBloqueio)
-        validou = ResolveCodigoCampo(sender, QStringLiteral("SELECT M.DESCRICAO, M.ID_MOTIVO_BLOQUEIO SEQUENCIAL "
-                                                            "FROM KELDA_PCP.MOTIVO_BLOQUEIO M WHERE M.ATIVO = 1 "
-                                                            "AND M.TIPO = '%1' AND M.CODIGO_MOTIVO_BLOQUEIO = :CHAVE")
-                                                 .arg(tipo));
+        validou = ResolveCodigoCampo(sender,
+                                     QStringLiteral("SELECT M.DESCRICAO, M.ID_MOTIVO_BLOQUEIO SEQUENCIAL "
+                                                    "FROM KELDA_PCP.MOTIVO_BLOQUEIO M WHERE M.ATIVO = 1 "
+                                                    "AND M.TIPO = '%1' AND M.CODIGO_MOTIVO_BLOQUEIO = :CHAVE")
+                                         .arg(tipo));
 }
 
 bool TF_BloqueioProducaoDetalhe::ResolveCodigoCampo(QWidget* campo, const QString& sql)
@@ -207,13 +214,13 @@ bool TF_BloqueioProducaoDetalhe::ResolveCodigoCampo(QWidget* campo, const QStrin
 
 void TF_BloqueioProducaoDetalhe::edtKeyDown(QWidget* sender, int key)
 {
-    if (key != Qt::Key_F3)
-        return;
+    if (key != Qt::Key_F3) return;
     const QString sufixo = sender->objectName().mid(3);
     try {
         btnClick(findChild<QToolButton*>(QStringLiteral("btn") + sufixo));
     } catch (...) {
-        Dialogs::current().error(QStringLiteral("Falha na pesquisa do Campo (") + sufixo + QStringLiteral(")."));
+        Dialogs::current().error(QStringLiteral("Falha na pesquisa do Campo (") + sufixo +
+                                 QStringLiteral(")."));
     }
 }
 
@@ -248,19 +255,24 @@ void TF_BloqueioProducaoDetalhe::ValidaCampos()
     };
     edtExit(edtSetorResponsavel);
     if (!validou)
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. Por favor verifique."));
+        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. "
+                              "Por favor verifique."));
     edtExit(edtMotivoBloqueio);
     if (!validou)
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."));
+        recusa(QStringLiteral(
+            "OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."));
     if (tipoOperacao == QStringLiteral("B")) {
         if (Edt_NumeroDocumento->text().trimmed().isEmpty())
-            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."));
+            recusa(QStringLiteral(
+                "OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."));
     } else {
         const QString parecer = Memo_Observacao->toPlainText().trimmed();
         if (parecer.isEmpty())
-            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!."));
+            recusa(QStringLiteral(
+                "OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!."));
         if (parecer.size() <= 10)
-            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer com valor "
+            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário "
+                                  "informar o Parecer com valor "
                                   "maior que 10 caracteres!."));
     }
 }
@@ -290,8 +302,8 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
     }
     Q_Transacao->close();
     if (gravou && bloqueio && etiquetasGravadas == 0)
-        Dialogs::current().information(QStringLiteral(
-            "Nenhuma etiqueta foi bloqueada: todas as etiquetas selecionadas já foram bloqueadas por outro usuário."));
+        Dialogs::current().information(QStringLiteral("Nenhuma etiqueta foi bloqueada: todas as etiquetas "
+                                                      "selecionadas já foram bloqueadas por outro usuário."));
     else if (gravou && bloqueio && etiquetasGravadas < etiquetasSelecionadas)
         Dialogs::current().information(
             QStringLiteral("%1 etiqueta(s) bloqueada(s). As demais %2 já foram bloqueadas por outro usuário.")
@@ -336,11 +348,10 @@ void TF_BloqueioProducaoDetalhe::Grava()
     };
     etiquetasGravadas = 0;
     const Operacao operacao = tipoOperacao == QStringLiteral("B") ? Operacao::Bloqueio
-                              : V_TipoOperacaoDocumento == 0     ? Operacao::DesbloqueioEtiquetas
-                                                                 : Operacao::LiberacaoRegistros;
+                              : V_TipoOperacaoDocumento == 0      ? Operacao::DesbloqueioEtiquetas
+                                                                  : Operacao::LiberacaoRegistros;
     const Resultado r = BloqueioSQL::grava(operacao, valor, executa);
-    if (operacao == Operacao::Bloqueio)
-        etiquetasSelecionadas = r.selecionadas;
+    if (operacao == Operacao::Bloqueio) etiquetasSelecionadas = r.selecionadas;
     etiquetasGravadas = r.gravadas;
     q.close();
 }

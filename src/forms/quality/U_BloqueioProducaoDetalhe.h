@@ -1,8 +1,8 @@
 #pragma once
 
 #include <forms/common/C_Form5.h>
-#include <platform/widgets/NumericEdit.h>
 #include <platform/db/Query.h>
+#include <platform/widgets/NumericEdit.h>
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // Selection column, running totals and spreadsheet export of the quality-control screen.
 #include <forms/quality/U_BloqueioProducao.h>
 
-#include <platform/widgets/Dialogs.h>
-#include <platform/i18n/Formatting.h>
-#include <platform/core/SilentAbort.h>
 #include <data/U_ExportaGrid.h>
+#include <platform/core/SilentAbort.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/widgets/Dialogs.h>
 
 using platform::Dialogs;
 
@@ -43,8 +43,9 @@ void TF_BloqueioProducao::MostraTotais(QLabel* qtde, QLabel* peso, double quanti
     peso->setText(platform::formatNumber(pesoTotal, kMascaraPeso));
 }
 
-void TF_BloqueioProducao::TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde,
-                                          const QString& peso, QLabel* lblQtde, QLabel* lblPeso)
+void TF_BloqueioProducao::TotalizaComChave(platform::ResultGrid* grade, const QString& chave,
+                                           const QString& qtde, const QString& peso, QLabel* lblQtde,
+                                           QLabel* lblPeso)
 {
     platform::Query* q = grade->query();
     double quantidade = 0, pesoTotal = 0;
@@ -55,12 +56,10 @@ void TF_BloqueioProducao::TotalizaComChave(platform::ResultGrid* grade, const QS
         const int cPeso = q->fieldIndex(peso);
         QVariant ultima = 0;
         for (int linha : grade->rowsInViewOrder()) {
-            if (numero(q->value(linha, cSel)) != 1)
-                continue;
+            if (numero(q->value(linha, cSel)) != 1) continue;
             const QVariant k = q->value(linha, cChave);
             // A key repeating the one just counted is one label spread over several rows.
-            if (numero(k) == numero(ultima))
-                continue;
+            if (numero(k) == numero(ultima)) continue;
             quantidade += numero(q->value(linha, cQtde));
             pesoTotal += numero(q->value(linha, cPeso));
             ultima = k;
@@ -73,16 +72,19 @@ void TF_BloqueioProducao::TotalizaSelecao(int grade)
 {
     switch (grade) {
     case 0:
-        TotalizaComChave(cxGridLoteEntrada, QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("QUANTIDADE_ETIQUETA"),
-                         QStringLiteral("PESO"), Lbl_QtdeSelecionado, Lbl_PesoSelecionado);
+        TotalizaComChave(cxGridLoteEntrada, QStringLiteral("ID_LOTE_ENTRADA"),
+                         QStringLiteral("QUANTIDADE_ETIQUETA"), QStringLiteral("PESO"), Lbl_QtdeSelecionado,
+                         Lbl_PesoSelecionado);
         break;
     case 1:
-        TotalizaComChave(Grid_DocumentosBloqueados, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("QTDE_ETIQUETAS"),
-                         QStringLiteral("PESO_ETIQUETAS"), Lbl_QtdeDocumentoSelecionado, Lbl_PesoDocumentoSelecionado);
+        TotalizaComChave(Grid_DocumentosBloqueados, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"),
+                         QStringLiteral("QTDE_ETIQUETAS"), QStringLiteral("PESO_ETIQUETAS"),
+                         Lbl_QtdeDocumentoSelecionado, Lbl_PesoDocumentoSelecionado);
         break;
     default:
-        TotalizaComChave(Grid_Devolucao, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("QTDE_ETIQUETAS"),
-                         QStringLiteral("PESO_ETIQUETAS"), Lbl_QtdeDevolucaoSelecionado, Lbl_PesoDevolucaoSelecionado);
+        TotalizaComChave(Grid_Devolucao, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"),
+                         QStringLiteral("QTDE_ETIQUETAS"), QStringLiteral("PESO_ETIQUETAS"),
+                         Lbl_QtdeDevolucaoSelecionado, Lbl_PesoDevolucaoSelecionado);
     }
 }
 
@@ -102,8 +104,7 @@ void TF_BloqueioProducao::MarcaEtiquetasConsulta(int valor)
 void TF_BloqueioProducao::MarcaEtiquetasGrade(int valor)
 {
     platform::Query* q = Q_LoteEntrada;
-    if (!q->active())
-        return;
+    if (!q->active()) return;
     cxGridLoteEntrada->expandAll();
     const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
     {
@@ -121,8 +122,7 @@ void TF_BloqueioProducao::MarcaEtiquetasGrade(int valor)
 void TF_BloqueioProducao::InverteEtiquetasConsulta()
 {
     platform::Query* q = Q_LoteEntrada;
-    if (!q->active())
-        return;
+    if (!q->active()) return;
     const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
     const int cQtde = q->fieldIndex(QStringLiteral("QUANTIDADE_ETIQUETA"));
     const int cPeso = q->fieldIndex(QStringLiteral("PESO"));
@@ -146,8 +146,7 @@ void TF_BloqueioProducao::InverteEtiquetasConsulta()
 void TF_BloqueioProducao::InverteEtiquetasGrade()
 {
     platform::Query* q = Q_LoteEntrada;
-    if (!q->active())
-        return;
+    if (!q->active()) return;
     cxGridLoteEntrada->expandAll();
     const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
     const int cPeso = q->fieldIndex(QStringLiteral("PESO"));
@@ -170,8 +169,7 @@ namespace {
 void marca(platform::ResultGrid* grade, int modo)
 {
     platform::Query* q = grade->query();
-    if (!q->active())
-        return;
+    if (!q->active()) return;
     grade->expandAll();
     const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
     Suspenso s(grade, q);
@@ -202,10 +200,8 @@ void TF_BloqueioProducao::MarcaDevolucoes(int modo)
 platform::ResultGrid* TF_BloqueioProducao::GradeAtiva() const
 {
     QWidget* aba = PgC_ControleQualidade->currentWidget();
-    if (aba == TbS_Etiquetas)
-        return cxGridLoteEntrada;
-    if (aba == TbS_DocumentosBloqueados)
-        return Grid_DocumentosBloqueados;
+    if (aba == TbS_Etiquetas) return cxGridLoteEntrada;
+    if (aba == TbS_DocumentosBloqueados) return Grid_DocumentosBloqueados;
     return Grid_Devolucao;
 }
 
@@ -213,13 +209,11 @@ int TF_BloqueioProducao::ContaSelecionados()
 {
     platform::ResultGrid* grade = GradeAtiva();
     platform::Query* q = grade->query();
-    if (!q->active())
-        return 0;
+    if (!q->active()) return 0;
     const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
     int n = 0;
     for (int linha : grade->rowsInViewOrder())
-        if (numero(q->value(linha, cSel)) == 1)
-            ++n;
+        if (numero(q->value(linha, cSel)) == 1) ++n;
     return n;
 }
 
@@ -232,25 +226,27 @@ void TF_BloqueioProducao::ValidaSelecaoEtiquetas(const QString& operacao)
         const int cSit = q->fieldIndex(QStringLiteral("SITUACAO_BLOQUEIO"));
         const int cDoc = q->fieldIndex(QStringLiteral("NUMERO_DOCUMENTO"));
         for (int linha : cxGridLoteEntrada->rowsInViewOrder()) {
-            if (numero(q->value(linha, cSel)) != 1)
-                continue;
+            if (numero(q->value(linha, cSel)) != 1) continue;
             if (numero(q->value(linha, cSit)) == 1)
                 ++bloqueadas;
             else
                 ++desbloqueadas;
-            if (!q->value(linha, cDoc).toString().isEmpty())
-                ++documentadas;
+            if (!q->value(linha, cDoc).toString().isEmpty()) ++documentadas;
         }
     }
     QString aviso;
     if (bloqueadas > 0 && desbloqueadas > 0)
-        aviso = QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! Por favor, refaça a seleção!");
+        aviso = QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo "
+                               "tempo! Por favor, refaça a seleção!");
     else if (operacao == QStringLiteral("B") && bloqueadas > 0)
-        aviso = QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! Por favor, refaça a seleção!");
+        aviso = QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros "
+                               "desbloqueados! Por favor, refaça a seleção!");
     else if (operacao == QStringLiteral("D") && desbloqueadas > 0)
-        aviso = QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! Por favor, refaça a seleção!");
+        aviso = QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros "
+                               "bloqueados! Por favor, refaça a seleção!");
     else if (operacao == QStringLiteral("D") && documentadas > 0)
-        aviso = QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos Bloqueados! Por favor, refaça a seleção!");
+        aviso = QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba "
+                               "Documentos Bloqueados! Por favor, refaça a seleção!");
     if (!aviso.isEmpty()) {
         Dialogs::current().warning(aviso);
         platform::abortSilently();
@@ -283,8 +279,7 @@ void TF_BloqueioProducao::b_InverterSelecaoClick()
 
 void TF_BloqueioProducao::ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta)
 {
-    if (!consulta->active() || consulta->isEmpty())
-        return;
+    if (!consulta->active() || consulta->isEmpty()) return;
     grade->setColumnVisible(QStringLiteral("SELECIONADO"), false);
     struct Volta
     {
@@ -299,14 +294,38 @@ void TF_BloqueioProducao::Spb_ExportaExcelClick()
     ExportaGrade(cxGridLoteEntrada, Q_LoteEntrada);
 }
 
-void TF_BloqueioProducao::SpeedButton3Click() { MarcaDocumentos(0); }
-void TF_BloqueioProducao::SpeedButton2Click() { MarcaDocumentos(1); }
-void TF_BloqueioProducao::SpeedButton1Click() { MarcaDocumentos(2); }
-void TF_BloqueioProducao::SpeedButton4Click() { ExportaGrade(Grid_DocumentosBloqueados, Qr_Bloqueio_Lote_Entrada); }
-void TF_BloqueioProducao::SpeedButton7Click() { MarcaDevolucoes(0); }
-void TF_BloqueioProducao::SpeedButton8Click() { MarcaDevolucoes(1); }
-void TF_BloqueioProducao::SpeedButton9Click() { MarcaDevolucoes(2); }
-void TF_BloqueioProducao::SpeedButton10Click() { ExportaGrade(Grid_Devolucao, Qr_Bloqueio_Devolucao); }
+void TF_BloqueioProducao::SpeedButton3Click()
+{
+    MarcaDocumentos(0);
+}
+void TF_BloqueioProducao::SpeedButton2Click()
+{
+    MarcaDocumentos(1);
+}
+void TF_BloqueioProducao::SpeedButton1Click()
+{
+    MarcaDocumentos(2);
+}
+void TF_BloqueioProducao::SpeedButton4Click()
+{
+    ExportaGrade(Grid_DocumentosBloqueados, Qr_Bloqueio_Lote_Entrada);
+}
+void TF_BloqueioProducao::SpeedButton7Click()
+{
+    MarcaDevolucoes(0);
+}
+void TF_BloqueioProducao::SpeedButton8Click()
+{
+    MarcaDevolucoes(1);
+}
+void TF_BloqueioProducao::SpeedButton9Click()
+{
+    MarcaDevolucoes(2);
+}
+void TF_BloqueioProducao::SpeedButton10Click()
+{
+    ExportaGrade(Grid_Devolucao, Qr_Bloqueio_Devolucao);
+}
 
 void TF_BloqueioProducao::AtivarFiltrosDinamicosClick()
 {

@@ -18,47 +18,64 @@ QStringList ConsultaEtiquetasSQL()
         QStringLiteral("               COALESCE(DA.SIGLA, 'MI') MERCADO_DESTINO,"),
         QStringLiteral("               LE.DATA_PRODUCAO,"),
         QStringLiteral("               CASE"),
-        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 0 AND LE.CANCELADO = 0"),
-        QStringLiteral("                  AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL AND LE.ID_ITEM_LOTE_DEVOLUCAO IS NULL THEN 'Produzida'"),
-        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 0 AND LE.CANCELADO = 0"),
+        QStringLiteral(
+            "                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 0 AND LE.CANCELADO = 0"),
+        QStringLiteral("                  AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL AND "
+                       "LE.ID_ITEM_LOTE_DEVOLUCAO IS NULL THEN 'Produzida'"),
+        QStringLiteral(
+            "                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 0 AND LE.CANCELADO = 0"),
         QStringLiteral("                  AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL THEN 'Recepcionada'"),
-        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 1 AND LE.ID_ITEM_PEDIDO_LOTE IS NOT NULL"),
+        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 1 AND "
+                       "LE.ID_ITEM_PEDIDO_LOTE IS NOT NULL"),
         QStringLiteral("                  AND COALESCE(LE.LIBERADO_SAIDA, 0) = 0 THEN 'Expedida'"),
-        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 1 AND LE.ID_ITEM_PEDIDO_LOTE IS NOT NULL"),
+        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 1 AND "
+                       "LE.ID_ITEM_PEDIDO_LOTE IS NOT NULL"),
         QStringLiteral("                  AND COALESCE(LE.LIBERADO_SAIDA, 0) = 1 THEN 'Vendida'"),
-        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 0 AND LE.CANCELADO = 0"),
+        QStringLiteral(
+            "                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 0 AND LE.CANCELADO = 0"),
         QStringLiteral("                  AND LE.ID_ITEM_LOTE_DEVOLUCAO IS NOT NULL THEN 'Devolvida'"),
         QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.CANCELADO = 1"),
         QStringLiteral("                  AND PD.ID_PESAGEM_DESOSSA IS NOT NULL THEN 'Consumida Produção'"),
-        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.CANCELADO = 1 THEN 'Cancelada'"),
-        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL THEN 'Requisitada'"),
+        QStringLiteral(
+            "                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.CANCELADO = 1 THEN 'Cancelada'"),
+        QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.ID_ITEM_RECEPCAO_PRODUTO "
+                       "IS NOT NULL THEN 'Requisitada'"),
         QStringLiteral("                 WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN 'Bloqueada'"),
         QStringLiteral("               END STATUS,"),
         QStringLiteral("               LE.DATA_ABATE,"),
         QStringLiteral("               SUBSTR(CASE WHEN COALESCE(TRIM(IT.RASTREABILIDADE), '') = '' THEN"),
-        QStringLiteral("                             formata_cod_rastreabilidade(COALESCE(LP.CODIGO_EMPRESA, AL.CODIGO_EMPRESA),"),
+        QStringLiteral("                             formata_cod_rastreabilidade(COALESCE(LP.CODIGO_EMPRESA, "
+                       "AL.CODIGO_EMPRESA),"),
         QStringLiteral("                                                         COALESCE(LP.SIF, E.SIF),"),
-        QStringLiteral("                                                         COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO))"),
+        QStringLiteral("                                                         COALESCE(LE.DATA_ABATE, "
+                       "LE.DATA_PRODUCAO))"),
         QStringLiteral("                           ELSE"),
-        QStringLiteral("                             reformata_cod_rastreabilidade(COALESCE(E.CODIGO_EMPRESA, AL.CODIGO_EMPRESA),"),
+        QStringLiteral("                             "
+                       "reformata_cod_rastreabilidade(COALESCE(E.CODIGO_EMPRESA, AL.CODIGO_EMPRESA),"),
         QStringLiteral("                                                           IT.RASTREABILIDADE)"),
         QStringLiteral("                      END, 1, 20) CODIGO_RASTREABILIDADE,"),
         QStringLiteral("               COALESCE(LE.CODIGO_SIF, LP.SIF, E.SIF) SIF,"),
-        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DATA_OPERACAO END DATA_BLOQUEIO,"),
-        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.USUARIO END USUARIO_BLOQUEIO,"),
-        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DESCRICAO_SETOR_INDUSTRIA END DESCRICAO_SETOR_INDUSTRIA,"),
-        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DESCRICAO_MOTIVO_BLOQUEIO END DESCRICAO_MOTIVO_BLOQUEIO,"),
+        QStringLiteral(
+            "               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DATA_OPERACAO END DATA_BLOQUEIO,"),
+        QStringLiteral(
+            "               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.USUARIO END USUARIO_BLOQUEIO,"),
+        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN "
+                       "H.DESCRICAO_SETOR_INDUSTRIA END DESCRICAO_SETOR_INDUSTRIA,"),
+        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN "
+                       "H.DESCRICAO_MOTIVO_BLOQUEIO END DESCRICAO_MOTIVO_BLOQUEIO,"),
         QStringLiteral("               IP.ID_RECEPCAO_PRODUTO,"),
         QStringLiteral("               LD.ID_BOLETIM_OCORRENCIA_DEV,"),
         QStringLiteral("               LE.ID_LINHA_PRODUCAO,"),
         QStringLiteral("               CASE WHEN LE.ID_LINHA_PRODUCAO IS NULL THEN 'SEM LINHA DE PRODUÇÃO'"),
-        QStringLiteral("                    ELSE CAST(LE.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || LP.DESCRICAO END DS_LINHA_PRODUCAO,"),
+        QStringLiteral("                    ELSE CAST(LE.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || "
+                       "LP.DESCRICAO END DS_LINHA_PRODUCAO,"),
         QStringLiteral("               COUNT(*) OVER (PARTITION BY LE.NUMERO_CAIXA) QUANTIDADE_ETIQUETA,"),
         QStringLiteral("               LE.PESO,"),
         QStringLiteral("               COALESCE(LE.BLOQUEADO, 0) SITUACAO_BLOQUEIO,"),
         QStringLiteral("               H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,"),
         QStringLiteral("               H.ID_BLOQUEIO_LOTE_ENTRADA,"),
-        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.NUMERO_DOCUMENTO END NUMERO_DOCUMENTO,"),
+        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.NUMERO_DOCUMENTO END "
+                       "NUMERO_DOCUMENTO,"),
         QStringLiteral("               H.OBSERVACAO_PARECER,"),
         QStringLiteral("               LE.ID_RECEPCAO_ORIGEM,"),
         QStringLiteral("               LE.ID_RASTREIO_ORIGEM,"),
@@ -66,58 +83,96 @@ QStringList ConsultaEtiquetasSQL()
         QStringLiteral("               IR.LOTE LOTE_ORIGEM,"),
         QStringLiteral("               IR.SIF SIF_ORIGEM"),
         QStringLiteral("          FROM KELDA_PCP.LOTE_ENTRADA LE"),
-        QStringLiteral("          JOIN KELDA_VEN.PRODUTO PR ON LE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO"),
-        QStringLiteral("          JOIN KELDA_MAT.ALMOXARIFADO AL ON LE.CODIGO_ALMOXARIFADO = AL.CODIGO_ALMOXARIFADO"),
+        QStringLiteral(
+            "          JOIN KELDA_VEN.PRODUTO PR ON LE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO"),
+        QStringLiteral(
+            "          JOIN KELDA_MAT.ALMOXARIFADO AL ON LE.CODIGO_ALMOXARIFADO = AL.CODIGO_ALMOXARIFADO"),
         QStringLiteral("          LEFT JOIN KELDA_FIS.EMPRESA E ON AL.CODIGO_EMPRESA = E.CODIGO_EMPRESA"),
-        QStringLiteral("          LEFT JOIN KELDA_MAT.ENDERECO_ALMOXARIFADO EA ON LE.ID_ENDERECO_ALMOXARIFADO = EA.ID_ENDERECO_ALMOXARIFADO"),
+        QStringLiteral("          LEFT JOIN KELDA_MAT.ENDERECO_ALMOXARIFADO EA ON "
+                       "LE.ID_ENDERECO_ALMOXARIFADO = EA.ID_ENDERECO_ALMOXARIFADO"),
         QStringLiteral("          LEFT JOIN KELDA_MAT.CAMARA CA ON LE.ID_CAMARA = CA.ID_CAMARA"),
-        QStringLiteral("          LEFT JOIN KELDA_VEN.ORDEM_VENDA OV ON LE.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA"),
-        QStringLiteral("          LEFT JOIN KELDA_PEC.DESTINO_ABATE DA ON OV.ID_DESTINO_ABATE = DA.ID_DESTINO_ABATE"),
-        QStringLiteral("          LEFT JOIN KELDA_PCP.ITEM_TABELA_PCP IT ON LE.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"),
-        QStringLiteral("                                               AND LE.ID_TABELA_PCP = IT.ID_TABELA_PCP"),
-        QStringLiteral("          LEFT JOIN KELDA_PCP.LINHA_PRODUCAO LP ON LE.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO"),
-        QStringLiteral("          LEFT JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"),
-        QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_RECEPCAO_PRODUTO IP ON LE.ID_ITEM_RECEPCAO_PRODUTO = IP.ID_ITEM_RECEPCAO_PRODUTO"),
-        QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_LOTE_DEVOLUCAO ID ON LE.ID_ITEM_LOTE_DEVOLUCAO = ID.ID_ITEM_LOTE_DEVOLUCAO"),
-        QStringLiteral("          LEFT JOIN KELDA_VEN.LOTE_DEVOLUCAO LD ON ID.ID_LOTE_DEVOLUCAO = LD.ID_LOTE_DEVOLUCAO"),
-        QStringLiteral("          LEFT JOIN KELDA_PEC.PESAGEM_DESOSSA PD ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"),
-        QStringLiteral("          LEFT JOIN KELDA_PCP.RECEPCAO_ITEM_RASTREADO IR ON LE.ID_RASTREIO_ORIGEM = IR.ID_RECEPCAO_ITEM_RASTREADO"),
+        QStringLiteral(
+            "          LEFT JOIN KELDA_VEN.ORDEM_VENDA OV ON LE.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA"),
+        QStringLiteral(
+            "          LEFT JOIN KELDA_PEC.DESTINO_ABATE DA ON OV.ID_DESTINO_ABATE = DA.ID_DESTINO_ABATE"),
+        QStringLiteral("          LEFT JOIN KELDA_PCP.ITEM_TABELA_PCP IT ON LE.SEQUENCIAL_PRODUTO = "
+                       "IT.SEQUENCIAL_PRODUTO"),
+        QStringLiteral(
+            "                                               AND LE.ID_TABELA_PCP = IT.ID_TABELA_PCP"),
+        QStringLiteral(
+            "          LEFT JOIN KELDA_PCP.LINHA_PRODUCAO LP ON LE.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO"),
+        QStringLiteral("          LEFT JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON LE.ID_LOTE_ENTRADA = "
+                       "H.ID_LOTE_ENTRADA"),
+        QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_RECEPCAO_PRODUTO IP ON "
+                       "LE.ID_ITEM_RECEPCAO_PRODUTO = IP.ID_ITEM_RECEPCAO_PRODUTO"),
+        QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_LOTE_DEVOLUCAO ID ON LE.ID_ITEM_LOTE_DEVOLUCAO = "
+                       "ID.ID_ITEM_LOTE_DEVOLUCAO"),
+        QStringLiteral(
+            "          LEFT JOIN KELDA_VEN.LOTE_DEVOLUCAO LD ON ID.ID_LOTE_DEVOLUCAO = LD.ID_LOTE_DEVOLUCAO"),
+        QStringLiteral(
+            "          LEFT JOIN KELDA_PEC.PESAGEM_DESOSSA PD ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"),
+        QStringLiteral("          LEFT JOIN KELDA_PCP.RECEPCAO_ITEM_RASTREADO IR ON LE.ID_RASTREIO_ORIGEM = "
+                       "IR.ID_RECEPCAO_ITEM_RASTREADO"),
         // Labels held through a customer return are listed on the returns tab only.
         QStringLiteral("         WHERE NOT (CAST(:ATIVA_BLOQUEIO_DEVOLUCAO AS INTEGER) = 1 AND EXISTS ("),
         QStringLiteral("                 SELECT 1"),
         QStringLiteral("                   FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA BL"),
-        QStringLiteral("                   JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA HB ON HB.ID_BLOQUEIO_LOTE_ENTRADA = BL.ID_BLOQUEIO_LOTE_ENTRADA"),
+        QStringLiteral("                   JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA HB ON "
+                       "HB.ID_BLOQUEIO_LOTE_ENTRADA = BL.ID_BLOQUEIO_LOTE_ENTRADA"),
         QStringLiteral("                  WHERE HB.BLOQUEADO = 1"),
-        QStringLiteral("                    AND HB.ID_HIST_BLOQUEIO_LOTE_ENTRADA = H.ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
+        QStringLiteral(
+            "                    AND HB.ID_HIST_BLOQUEIO_LOTE_ENTRADA = H.ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
         QStringLiteral("                    AND BL.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA"),
-        QStringLiteral("                    AND BL.ID_BOLETIM_OCORRENCIA_DEV = LD.ID_BOLETIM_OCORRENCIA_DEV))"),
-        QStringLiteral("           AND (COALESCE(LE.BLOQUEADO, 0) = CAST(:BLOQUEADO AS INTEGER) OR CAST(:BLOQUEADO AS INTEGER) = 2)"),
-        QStringLiteral("           /*P_EMPRESA(I)*/ AND AL.CODIGO_EMPRESA = :CODIGO_EMPRESA /*P_EMPRESA(F)*/"),
-        QStringLiteral("           /*P_ALMOXARIFADO(I)*/ AND LE.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO /*P_ALMOXARIFADO(F)*/"),
-        QStringLiteral("           /*P_LINHA_PRODUCAO(I)*/ AND LE.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO /*P_LINHA_PRODUCAO(F)*/"),
-        QStringLiteral("           /*P_SEM_LINHA_PRODUCAO(I)*/ AND LE.ID_LINHA_PRODUCAO IS NULL /*P_SEM_LINHA_PRODUCAO(F)*/"),
-        QStringLiteral("           /*P_DATA_BLOQUEIO(I)*/ AND (H.DATA_OPERACAO BETWEEN :DATA_BLOQUEIO_INI AND soma_dias(:DATA_BLOQUEIO_FIM, 0.99999))AND(COALESCE(LE.BLOQUEADO, 0) = 1) /*P_DATA_BLOQUEIO(F)*/"),
-        QStringLiteral("           /*P_DATA_PRODUCAO(I)*/ AND LE.DATA_PRODUCAO BETWEEN :DATA_PRODUCAO_INI AND :DATA_PRODUCAO_FIM /*P_DATA_PRODUCAO(F)*/"),
-        QStringLiteral("           /*P_DATA_ABATE(I)*/ AND LE.DATA_ABATE BETWEEN :DATA_ABATE_INI AND :DATA_ABATE_FIM /*P_DATA_ABATE(F)*/"),
+        QStringLiteral(
+            "                    AND BL.ID_BOLETIM_OCORRENCIA_DEV = LD.ID_BOLETIM_OCORRENCIA_DEV))"),
+        QStringLiteral("           AND (COALESCE(LE.BLOQUEADO, 0) = CAST(:BLOQUEADO AS INTEGER) OR "
+                       "CAST(:BLOQUEADO AS INTEGER) = 2)"),
+        QStringLiteral(
+            "           /*P_EMPRESA(I)*/ AND AL.CODIGO_EMPRESA = :CODIGO_EMPRESA /*P_EMPRESA(F)*/"),
+        QStringLiteral("           /*P_ALMOXARIFADO(I)*/ AND LE.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO "
+                       "/*P_ALMOXARIFADO(F)*/"),
+        QStringLiteral("           /*P_LINHA_PRODUCAO(I)*/ AND LE.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO "
+                       "/*P_LINHA_PRODUCAO(F)*/"),
+        QStringLiteral("           /*P_SEM_LINHA_PRODUCAO(I)*/ AND LE.ID_LINHA_PRODUCAO IS NULL "
+                       "/*P_SEM_LINHA_PRODUCAO(F)*/"),
+        QStringLiteral("           /*P_DATA_BLOQUEIO(I)*/ AND (H.DATA_OPERACAO BETWEEN :DATA_BLOQUEIO_INI "
+                       "AND soma_dias(:DATA_BLOQUEIO_FIM, 0.99999))AND(COALESCE(LE.BLOQUEADO, 0) = 1) "
+                       "/*P_DATA_BLOQUEIO(F)*/"),
+        QStringLiteral("           /*P_DATA_PRODUCAO(I)*/ AND LE.DATA_PRODUCAO BETWEEN :DATA_PRODUCAO_INI "
+                       "AND :DATA_PRODUCAO_FIM /*P_DATA_PRODUCAO(F)*/"),
+        QStringLiteral("           /*P_DATA_ABATE(I)*/ AND LE.DATA_ABATE BETWEEN :DATA_ABATE_INI AND "
+                       ":DATA_ABATE_FIM /*P_DATA_ABATE(F)*/"),
         QStringLiteral("           /*P_CAMARA(I)*/ AND LE.ID_CAMARA = :ID_CAMARA /*P_CAMARA(F)*/"),
-        QStringLiteral("           /*P_ENDERECO(I)*/ AND LE.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO /*P_ENDERECO(F)*/"),
+        QStringLiteral("           /*P_ENDERECO(I)*/ AND LE.ID_ENDERECO_ALMOXARIFADO = "
+                       ":ID_ENDERECO_ALMOXARIFADO /*P_ENDERECO(F)*/"),
         QStringLiteral("           /*P_PALLET(I)*/ AND LE.ID_PALLET = :ID_PALLET /*P_PALLET(F)*/"),
-        QStringLiteral("           /*P_ORDEM_PRODUCAO(I)*/ AND LE.ID_TABELA_PCP = :ID_TABELA_PCP /*P_ORDEM_PRODUCAO(F)*/"),
-        QStringLiteral("           /*P_ORDEM_VENDA(I)*/ AND LE.ID_ORDEM_VENDA = :ID_ORDEM_VENDA /*P_ORDEM_VENDA(F)*/"),
-        QStringLiteral("           /*P_DESTINO(I)*/ AND DA.ID_DESTINO_ABATE = :ID_DESTINO_ABATE /*P_DESTINO(F)*/"),
-        QStringLiteral("           /*P_PRODUTO(I)*/ AND PR.CODIGO_PRODUTO = :CODIGO_PRODUTO /*P_PRODUTO(F)*/"),
+        QStringLiteral("           /*P_ORDEM_PRODUCAO(I)*/ AND LE.ID_TABELA_PCP = :ID_TABELA_PCP "
+                       "/*P_ORDEM_PRODUCAO(F)*/"),
+        QStringLiteral(
+            "           /*P_ORDEM_VENDA(I)*/ AND LE.ID_ORDEM_VENDA = :ID_ORDEM_VENDA /*P_ORDEM_VENDA(F)*/"),
+        QStringLiteral(
+            "           /*P_DESTINO(I)*/ AND DA.ID_DESTINO_ABATE = :ID_DESTINO_ABATE /*P_DESTINO(F)*/"),
+        QStringLiteral(
+            "           /*P_PRODUTO(I)*/ AND PR.CODIGO_PRODUTO = :CODIGO_PRODUTO /*P_PRODUTO(F)*/"),
         QStringLiteral("           /*P_ETIQUETA(I)*/ AND LE.NUMERO_CAIXA = :NUMERO_CAIXA /*P_ETIQUETA(F)*/"),
-        QStringLiteral("           /*P_RECEPCAO(I)*/ AND IP.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO /*P_RECEPCAO(F)*/"),
-        QStringLiteral("           /*P_BO(I)*/ AND LD.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV /*P_BO(F)*/"),
-        QStringLiteral("           /*P_ETIQUETAS_ATIVAS(I)*/ AND(( LE.EXPEDIDO = 0) AND(LE.CANCELADO = 0) AND (PD.ID_PESAGEM_DESOSSA IS NULL)) /*P_ETIQUETAS_ATIVAS(F)*/"),
-        QStringLiteral("           /*P_ORDEM_RECEBIMENTO(I)*/ AND LE.ID_RECEPCAO_ORIGEM = :ID_RECEPCAO_ORIGEM /*P_ORDEM_RECEBIMENTO(F)*/"),
-        QStringLiteral("           /*P_ID_RASTREIO_ORIGEM(I)*/ AND LE.ID_RASTREIO_ORIGEM = :ID_RASTREIO_ORIGEM /*P_ID_RASTREIO_ORIGEM(F)*/"),
-        QStringLiteral("           /*P_DOCUMENTO_ORIGEM(I)*/ AND IR.DOCUMENTO = :DOCUMENTO_ORIGEM /*P_DOCUMENTO_ORIGEM(F)*/"),
+        QStringLiteral("           /*P_RECEPCAO(I)*/ AND IP.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO "
+                       "/*P_RECEPCAO(F)*/"),
+        QStringLiteral("           /*P_BO(I)*/ AND LD.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV "
+                       "/*P_BO(F)*/"),
+        QStringLiteral("           /*P_ETIQUETAS_ATIVAS(I)*/ AND(( LE.EXPEDIDO = 0) AND(LE.CANCELADO = 0) "
+                       "AND (PD.ID_PESAGEM_DESOSSA IS NULL)) /*P_ETIQUETAS_ATIVAS(F)*/"),
+        QStringLiteral("           /*P_ORDEM_RECEBIMENTO(I)*/ AND LE.ID_RECEPCAO_ORIGEM = "
+                       ":ID_RECEPCAO_ORIGEM /*P_ORDEM_RECEBIMENTO(F)*/"),
+        QStringLiteral("           /*P_ID_RASTREIO_ORIGEM(I)*/ AND LE.ID_RASTREIO_ORIGEM = "
+                       ":ID_RASTREIO_ORIGEM /*P_ID_RASTREIO_ORIGEM(F)*/"),
+        QStringLiteral("           /*P_DOCUMENTO_ORIGEM(I)*/ AND IR.DOCUMENTO = :DOCUMENTO_ORIGEM "
+                       "/*P_DOCUMENTO_ORIGEM(F)*/"),
         QStringLiteral("           /*P_LOTE_ORIGEM(I)*/ AND IR.LOTE = :LOTE_ORIGEM /*P_LOTE_ORIGEM(F)*/"),
         QStringLiteral("           /*P_SIF_ORIGEM(I)*/ AND IR.SIF = :SIF_ORIGEM /*P_SIF_ORIGEM(F)*/"),
         QStringLiteral("       ) TMP"),
         QStringLiteral(" WHERE 1 = 1"),
-        QStringLiteral(" /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE  = :RASTREABILIDADE /*P_RASTREABILIDADE(F)*/"),
+        QStringLiteral(" /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE  = :RASTREABILIDADE "
+                       "/*P_RASTREABILIDADE(F)*/"),
         QStringLiteral(" /*P_SIF(I)*/ AND TMP.SIF = :SIF /*P_SIF(F)*/"),
         QStringLiteral(" ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO"),
     };
@@ -125,13 +180,29 @@ QStringList ConsultaEtiquetasSQL()
 
 QStringList SecoesConsultaEtiquetas()
 {
-    return {QStringLiteral("P_DATA_BLOQUEIO"),     QStringLiteral("P_DATA_PRODUCAO"),      QStringLiteral("P_DATA_ABATE"),
-            QStringLiteral("P_CAMARA"),            QStringLiteral("P_ENDERECO"),           QStringLiteral("P_PALLET"),
-            QStringLiteral("P_ORDEM_PRODUCAO"),    QStringLiteral("P_ORDEM_VENDA"),        QStringLiteral("P_DESTINO"),
-            QStringLiteral("P_RASTREABILIDADE"),   QStringLiteral("P_SIF"),                QStringLiteral("P_ETIQUETA"),
-            QStringLiteral("P_PRODUTO"),           QStringLiteral("P_RECEPCAO"),           QStringLiteral("P_BO"),
-            QStringLiteral("P_EMPRESA"),           QStringLiteral("P_ALMOXARIFADO"),       QStringLiteral("P_LINHA_PRODUCAO"),
-            QStringLiteral("P_SEM_LINHA_PRODUCAO"), QStringLiteral("P_ETIQUETAS_ATIVAS"),  QStringLiteral("P_ORDEM_RECEBIMENTO"),
-            QStringLiteral("P_ID_RASTREIO_ORIGEM"), QStringLiteral("P_DOCUMENTO_ORIGEM"),  QStringLiteral("P_LOTE_ORIGEM"),
+    return {QStringLiteral("P_DATA_BLOQUEIO"),
+            QStringLiteral("P_DATA_PRODUCAO"),
+            QStringLiteral("P_DATA_ABATE"),
+            QStringLiteral("P_CAMARA"),
+            QStringLiteral("P_ENDERECO"),
+            QStringLiteral("P_PALLET"),
+            QStringLiteral("P_ORDEM_PRODUCAO"),
+            QStringLiteral("P_ORDEM_VENDA"),
+            QStringLiteral("P_DESTINO"),
+            QStringLiteral("P_RASTREABILIDADE"),
+            QStringLiteral("P_SIF"),
+            QStringLiteral("P_ETIQUETA"),
+            QStringLiteral("P_PRODUTO"),
+            QStringLiteral("P_RECEPCAO"),
+            QStringLiteral("P_BO"),
+            QStringLiteral("P_EMPRESA"),
+            QStringLiteral("P_ALMOXARIFADO"),
+            QStringLiteral("P_LINHA_PRODUCAO"),
+            QStringLiteral("P_SEM_LINHA_PRODUCAO"),
+            QStringLiteral("P_ETIQUETAS_ATIVAS"),
+            QStringLiteral("P_ORDEM_RECEBIMENTO"),
+            QStringLiteral("P_ID_RASTREIO_ORIGEM"),
+            QStringLiteral("P_DOCUMENTO_ORIGEM"),
+            QStringLiteral("P_LOTE_ORIGEM"),
             QStringLiteral("P_SIF_ORIGEM")};
 }

@@ -25,15 +25,13 @@ public:
         auto digits = [&](int from, int count, int& value) {
             value = 0;
             for (int k = from; k < from + count; ++k) {
-                if (s[k] < '0' || s[k] > '9')
-                    return false;
+                if (s[k] < '0' || s[k] > '9') return false;
                 value = value * 10 + (s[k] - '0');
             }
             return true;
         };
         int y, mo, d, h = 0, mi = 0, se = 0;
-        if (len != 10 && len != 19)
-            return false;
+        if (len != 10 && len != 19) return false;
         if (s[4] != '-' || s[7] != '-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
             return false;
         if (len == 19) {
@@ -49,11 +47,9 @@ public:
         }
         const QDate date(y, mo, d);
         const QTime time(h, mi, se);
-        if (!date.isValid() || !time.isValid())
-            return false;
+        if (!date.isValid() || !time.isValid()) return false;
         out = QDateTime(date, time);
-        if (m_dates.size() >= kMostDates)
-            m_dates.clear();
+        if (m_dates.size() >= kMostDates) m_dates.clear();
         m_dates.insert(key, out);
         return true;
     }
@@ -62,8 +58,7 @@ public:
     QVariant text(int column, const char* s, int len)
     {
         Texts& t = m_texts[size_t(column)];
-        if (t.off)
-            return QString::fromUtf8(s, len);
+        if (t.off) return QString::fromUtf8(s, len);
         const auto it = t.seen.constFind(QByteArray::fromRawData(s, len));
         if (it != t.seen.cend()) {
             ++t.hits;

@@ -34,23 +34,22 @@ Database::~Database()
 Database* Database::find(const QString& alias)
 {
     for (Database* db : registry())
-        if (db->m_alias.compare(alias, Qt::CaseInsensitive) == 0)
-            return db;
+        if (db->m_alias.compare(alias, Qt::CaseInsensitive) == 0) return db;
     return nullptr;
 }
 
 Database& Database::byAlias(const QString& alias)
 {
     Database* db = find(alias);
-    if (!db)
-        throw Exception(QStringLiteral("Banco de dados não encontrado: %1").arg(alias));
+    if (!db) throw Exception(QStringLiteral("Banco de dados não encontrado: %1").arg(alias));
     return *db;
 }
 
 void Database::setParams(const QStringList& lines)
 {
     if (connected())
-        throw Exception(QStringLiteral("Não é possível alterar os parâmetros de um banco de dados conectado."));
+        throw Exception(
+            QStringLiteral("Não é possível alterar os parâmetros de um banco de dados conectado."));
     m_params = lines;
 }
 
@@ -58,8 +57,7 @@ void Database::setParamsText(const QString& text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     setParams(lines);
@@ -69,25 +67,21 @@ QString Database::paramValue(const QString& key) const
 {
     for (const QString& line : m_params) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
+        if (eq >= 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
     }
     return {};
 }
 
 Session& Database::session()
 {
-    if (!m_session)
-        open();
+    if (!m_session) open();
     return *m_session;
 }
 
 void Database::adopt(Session* handle)
 {
-    if (!handle)
-        throw Exception(QStringLiteral("Sessão de banco de dados inválida."));
-    if (m_session)
-        close();
+    if (!handle) throw Exception(QStringLiteral("Sessão de banco de dados inválida."));
+    if (m_session) close();
     m_session = handle;
     m_own = false;
 }
@@ -98,26 +92,21 @@ std::unique_ptr<Session> Database::connect(const QString& serverName, const QStr
     if (serverName.trimmed().isEmpty())
         throw Exception(QStringLiteral("Servidor do banco de dados não informado (SERVER NAME)."));
     const QString s = serverName.trimmed();
-    const bool postgres = s.startsWith(QStringLiteral("postgresql://")) || s.startsWith(QStringLiteral("postgres://")) ||
-                          s.contains(QLatin1Char('='));
-    if (postgres)
-        return Session::openPostgres(s, userName, password);
+    const bool postgres = s.startsWith(QStringLiteral("postgresql://")) ||
+                          s.startsWith(QStringLiteral("postgres://")) || s.contains(QLatin1Char('='));
+    if (postgres) return Session::openPostgres(s, userName, password);
     return Session::openSqlite(s, userName);
 }
 
 void Database::open()
 {
-    if (m_session)
-        return;
+    if (m_session) return;
     QString user = paramValue(QStringLiteral("USER NAME"));
-    if (user.isEmpty())
-        user = InstallationSettings::value(QStringLiteral("db_user"));
+    if (user.isEmpty()) user = InstallationSettings::value(QStringLiteral("db_user"));
     QString password = paramValue(QStringLiteral("PASSWORD"));
-    if (password.isEmpty())
-        password = InstallationSettings::value(QStringLiteral("db_password"));
+    if (password.isEmpty()) password = InstallationSettings::value(QStringLiteral("db_password"));
     QString server = paramValue(QStringLiteral("SERVER NAME"));
-    if (server.isEmpty())
-        server = InstallationSettings::value(QStringLiteral("server_name"));
+    if (server.isEmpty()) server = InstallationSettings::value(QStringLiteral("server_name"));
     m_ownSession = connect(server, user, password);
     m_session = m_ownSession.get();
     m_own = true;
@@ -151,8 +140,7 @@ void Database::commit()
 
 void Database::rollback()
 {
-    if (m_session)
-        m_session->rollback();
+    if (m_session) m_session->rollback();
 }
 
 bool Database::inTransaction() const
@@ -169,8 +157,7 @@ void Database::closeDatasets()
 
 void Database::attach(Query* q)
 {
-    if (std::find(m_queries.begin(), m_queries.end(), q) == m_queries.end())
-        m_queries.push_back(q);
+    if (std::find(m_queries.begin(), m_queries.end(), q) == m_queries.end()) m_queries.push_back(q);
 }
 
 void Database::detach(Query* q)

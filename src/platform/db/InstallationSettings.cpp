@@ -17,8 +17,7 @@ QString& defaultsOverride()
 
 QString defaultsFile()
 {
-    if (!defaultsOverride().isEmpty())
-        return defaultsOverride();
+    if (!defaultsOverride().isEmpty()) return defaultsOverride();
     // Beside the running program; the library itself is built into the same folder.
     QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (dir.isEmpty())
@@ -28,8 +27,7 @@ QString defaultsFile()
 
 QString lookup(const QString& file, const QString& key)
 {
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return {};
+    if (file.isEmpty() || !QFileInfo::exists(file)) return {};
     QSettings settings(file, QSettings::IniFormat);
     return settings.value(key).toString();
 }
@@ -39,14 +37,11 @@ QString lookup(const QString& file, const QString& key)
 QString InstallationSettings::value(const QString& key, const QString& fallback)
 {
     const QByteArray env = "QC_" + key.toUpper().toUtf8();
-    if (qEnvironmentVariableIsSet(env.constData()))
-        return qEnvironmentVariable(env.constData());
+    if (qEnvironmentVariableIsSet(env.constData())) return qEnvironmentVariable(env.constData());
     QString user = qEnvironmentVariable("QC_SETTINGS");
-    if (user.isEmpty())
-        user = QDir::home().filePath(QStringLiteral(".config/kelda/qc-settings.ini"));
+    if (user.isEmpty()) user = QDir::home().filePath(QStringLiteral(".config/kelda/qc-settings.ini"));
     QString v = lookup(user, key);
-    if (!v.isEmpty())
-        return v;
+    if (!v.isEmpty()) return v;
     v = lookup(defaultsFile(), key);
     return v.isEmpty() ? fallback : v;
 }

@@ -1,5 +1,5 @@
-#include <platform/db/CellCache.h>
 #include <platform/core/Exception.h>
+#include <platform/db/CellCache.h>
 #include <platform/db/Session.h>
 
 #include <QDateTime>
@@ -36,8 +36,7 @@ QString sqlValue(const QVariant& v)
     case QMetaType::Float: {
         const double d = v.toDouble();
         // Whole numbers go without a fraction so that they also fit integer columns.
-        if (d == double(qlonglong(d)) && qAbs(d) < 1e15)
-            return QString::number(qlonglong(d));
+        if (d == double(qlonglong(d)) && qAbs(d) < 1e15) return QString::number(qlonglong(d));
         return QString::number(d, 'g', 17);
     }
     case QMetaType::Bool:
@@ -57,8 +56,7 @@ QDateTime parseTimestamp(const char* s)
     const QByteArray b(s);
     const QDate d = QDate::fromString(QString::fromLatin1(b.left(10)), QStringLiteral("yyyy-MM-dd"));
     QTime t(0, 0);
-    if (b.size() >= 19)
-        t = QTime::fromString(QString::fromLatin1(b.mid(11, 8)), QStringLiteral("HH:mm:ss"));
+    if (b.size() >= 19) t = QTime::fromString(QString::fromLatin1(b.mid(11, 8)), QStringLiteral("HH:mm:ss"));
     return QDateTime(d, t);
 }
 
@@ -96,25 +94,24 @@ public:
         m_description = describe();
         if (PQstatus(m_conn) != CONNECTION_OK) {
             QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-            if (!password.isEmpty())
-                why.replace(password, QStringLiteral("****"));
+            if (!password.isEmpty()) why.replace(password, QStringLiteral("****"));
             PQfinish(m_conn);
             m_conn = nullptr;
-            throw DatabaseError(
-                QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2").arg(m_description, why),
-                QStringLiteral("08001"));
+            throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2")
+                                    .arg(m_description, why),
+                                QStringLiteral("08001"));
         }
         m_userName = QString::fromUtf8(PQuser(m_conn));
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
         // Typed dates are day first (dd/mm/yyyy), as the module writes them; output stays ISO.
-        executeScript(QStringLiteral(
-            "SET datestyle TO ISO, DMY; SET intervalstyle TO postgres; SET standard_conforming_strings TO on"));
+        executeScript(QStringLiteral("SET datestyle TO ISO, DMY; SET intervalstyle TO postgres; SET "
+                                     "standard_conforming_strings TO on"));
     }
 
     ~PostgresSession() override
     {
-        if (m_conn)
-            PQfinish(m_conn);
+        if (m_conn) PQfinish(m_conn);
     }
 
     Kind kind() const override { return Kind::PostgreSQL; }
@@ -124,14 +121,13 @@ public:
         std::vector<QByteArray> texts(values.size());
         std::vector<const char*> pointers(values.size(), nullptr);
         for (size_t i = 0; i < values.size(); ++i) {
-            if (values[i].isNull())
-                continue;
+            if (values[i].isNull()) continue;
             texts[i] = sqlValue(values[i]).toUtf8();
             pointers[i] = texts[i].constData();
         }
         // Parameter types are left to the server: it infers each one from where it stands.
-        ResultGuard g{PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, pointers.data(),
-                                   nullptr, nullptr, 0)};
+        ResultGuard g{PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr,
+                                   pointers.data(), nullptr, nullptr, 0)};
         check(g.r);
         ResultSet rs;
         const int ncol = PQnfields(g.r);
@@ -154,7 +150,8 @@ public:
                 const char* s = PQgetvalue(g.r, r, c);
                 switch (rs.columns[size_t(c)].type) {
                 case FieldType::Integer:
-                    rs.cells.emplace_back(oids[size_t(c)] == BoolOid ? qlonglong(s[0] == 't') : qlonglong(atoll(s)));
+                    rs.cells.emplace_back(oids[size_t(c)] == BoolOid ? qlonglong(s[0] == 't')
+                                                                     : qlonglong(atoll(s)));
                     break;
                 case FieldType::Float:
                     rs.cells.emplace_back(strtod(s, nullptr));
@@ -163,8 +160,7 @@ public:
                     // Seconds' fractions and a zone, when a column has them, are not read.
                     const int len = PQgetlength(g.r, r, c);
                     QDateTime dt;
-                    if (!cache.date(s, len > 19 ? 19 : len, dt))
-                        dt = parseTimestamp(s);
+                    if (!cache.date(s, len > 19 ? 19 : len, dt)) dt = parseTimestamp(s);
                     rs.cells.emplace_back(dt);
                     break;
                 }
@@ -184,17 +180,16 @@ public:
         check(g.r);
     }
 
-    void appendRows(const QString& table, const QStringList& columns, const std::vector<QVariant>& cells) override
+    void appendRows(const QString& table, const QStringList& columns,
+                    const std::vector<QVariant>& cells) override
     {
-        if (columns.isEmpty() || cells.empty())
-            return;
+        if (columns.isEmpty() || cells.empty()) return;
         {
             ResultGuard g{PQexec(m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN")
                                              .arg(table, columns.join(QLatin1Char(',')))
                                              .toUtf8()
                                              .constData())};
-            if (PQresultStatus(g.r) != PGRES_COPY_IN)
-                check(g.r);
+            if (PQresultStatus(g.r) != PGRES_COPY_IN) check(g.r);
         }
         const size_t width = size_t(columns.size());
         QByteArray buffer;
@@ -213,8 +208,7 @@ public:
                 buffer.append(t);
             }
             buffer.append((i + 1) % width == 0 ? '\n' : '\t');
-            if (buffer.size() > (1 << 20))
-                flush();
+            if (buffer.size() > (1 << 20)) flush();
         }
         flush();
         if (PQputCopyEnd(m_conn, nullptr) != 1)
@@ -229,8 +223,7 @@ public:
     void commit() override { executeScript(QStringLiteral("COMMIT")); }
     void rollback() override
     {
-        if (inTransaction())
-            executeScript(QStringLiteral("ROLLBACK"));
+        if (inTransaction()) executeScript(QStringLiteral("ROLLBACK"));
     }
     bool inTransaction() const override
     {
@@ -272,8 +265,7 @@ private:
     void check(PGresult* r)
     {
         const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
-            return;
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return;
         if (!r || PQstatus(m_conn) != CONNECTION_OK) {
             throw DatabaseError(QStringLiteral("08006: conexão com o banco de dados perdida: %1")
                                     .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
@@ -282,8 +274,7 @@ private:
         const QString code = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         QString message = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
         const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
-        if (detail)
-            message += QStringLiteral("\n") + QString::fromUtf8(detail);
+        if (detail) message += QStringLiteral("\n") + QString::fromUtf8(detail);
         throw DatabaseError(code + QStringLiteral(": ") + message, code);
     }
 

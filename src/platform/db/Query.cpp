@@ -1,7 +1,7 @@
 #include <platform/db/Query.h>
 
-#include <platform/db/Database.h>
 #include <platform/core/Exception.h>
+#include <platform/db/Database.h>
 
 namespace platform {
 
@@ -9,8 +9,7 @@ Query::Query(QObject* parent, const QString& databaseName) : QObject(parent), m_
 
 Query::~Query()
 {
-    if (m_database)
-        m_database->detach(this);
+    if (m_database) m_database->detach(this);
 }
 
 void Query::setDatabaseName(const QString& alias)
@@ -34,10 +33,8 @@ void Query::setText(const QString& text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     setSql(lines);
 }
 
@@ -66,8 +63,7 @@ void Query::textChanged()
     for (const QString& name : m_parsed.names) {
         Param p;
         p.m_name = name;
-        if (const Param* old = findParam(name))
-            p.set(old->m_kind, old->m_value);
+        if (const Param* old = findParam(name)) p.set(old->m_kind, old->m_value);
         fresh.push_back(std::move(p));
     }
     m_params = std::move(fresh);
@@ -84,15 +80,13 @@ QStringList Query::paramNames() const
 Param* Query::findParam(const QString& name)
 {
     for (Param& p : m_params)
-        if (p.m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
+        if (p.m_name.compare(name, Qt::CaseInsensitive) == 0) return &p;
     return nullptr;
 }
 
 Param& Query::paramByName(const QString& name)
 {
-    if (Param* p = findParam(name))
-        return *p;
+    if (Param* p = findParam(name)) return *p;
     throw Exception(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
@@ -119,12 +113,11 @@ std::vector<QVariant> Query::boundValues() const
 
 void Query::open()
 {
-    if (m_active)
-        return;
-    if (beforeOpen)
-        beforeOpen(*this);
+    if (m_active) return;
+    if (beforeOpen) beforeOpen(*this);
     Session& session = database().session();
-    const QString& sql = session.kind() == Session::Kind::SQLite ? m_parsed.sqliteText : m_parsed.postgresText;
+    const QString& sql =
+        session.kind() == Session::Kind::SQLite ? m_parsed.sqliteText : m_parsed.postgresText;
     ResultSet rows = session.execute(sql, boundValues());
     Q_EMIT aboutToReset();
     m_result = std::move(rows);
@@ -134,15 +127,13 @@ void Query::open()
     m_bof = true;
     m_eof = m_rows == 0;
     Q_EMIT opened();
-    if (afterOpen)
-        afterOpen(*this);
+    if (afterOpen) afterOpen(*this);
     scrolled();
 }
 
 void Query::close()
 {
-    if (!m_active)
-        return;
+    if (!m_active) return;
     Q_EMIT aboutToReset();
     m_active = false;
     m_result = ResultSet();
@@ -150,23 +141,22 @@ void Query::close()
     m_current = -1;
     m_eof = m_bof = true;
     Q_EMIT closed();
-    if (afterClose)
-        afterClose(*this);
+    if (afterClose) afterClose(*this);
 }
 
 qint64 Query::execSQL()
 {
     close();
     Session& session = database().session();
-    const QString& sql = session.kind() == Session::Kind::SQLite ? m_parsed.sqliteText : m_parsed.postgresText;
+    const QString& sql =
+        session.kind() == Session::Kind::SQLite ? m_parsed.sqliteText : m_parsed.postgresText;
     return session.execute(sql, boundValues()).rowsAffected;
 }
 
 int Query::fieldIndex(const QString& name) const
 {
     for (size_t i = 0; i < m_result.columns.size(); ++i)
-        if (m_result.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
+        if (m_result.columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
@@ -178,26 +168,22 @@ void Query::setValue(int row, int column, const QVariant& v)
 
 QVariant Query::fieldValue(int column) const
 {
-    if (!m_active)
-        throw Exception(QStringLiteral("A consulta está fechada."));
-    if (m_current < 0)
-        return {};
+    if (!m_active) throw Exception(QStringLiteral("A consulta está fechada."));
+    if (m_current < 0) return {};
     return m_result.at(m_current, column);
 }
 
 QVariant Query::fieldValue(const QString& name) const
 {
     const int c = fieldIndex(name);
-    if (c < 0)
-        throw Exception(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    if (c < 0) throw Exception(QStringLiteral("Campo '%1' não encontrado.").arg(name));
     return fieldValue(c);
 }
 
 qint64 Query::asInteger(const QString& name) const
 {
     const QVariant v = fieldValue(name);
-    if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
+    if (v.typeId() == QMetaType::Double) return qint64(v.toDouble());
     return v.toLongLong();
 }
 
@@ -209,20 +195,16 @@ double Query::asFloat(const QString& name) const
 QString Query::asString(const QString& name) const
 {
     const QVariant v = fieldValue(name);
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return dateTimeToSql(v.toDateTime());
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return dateTimeToSql(v.toDateTime());
     return v.toString();
 }
 
 QDateTime Query::asDateTime(const QString& name) const
 {
     const QVariant v = fieldValue(name);
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.isNull())
-        return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.isNull()) return {};
     QDateTime dt = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime(QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
@@ -268,25 +250,21 @@ void Query::moveTo(int row)
     }
     row = qBound(0, row, m_rows - 1);
     m_bof = m_eof = false;
-    if (row == m_current)
-        return;
+    if (row == m_current) return;
     m_current = row;
     scrolled();
 }
 
 void Query::enableControls()
 {
-    if (m_disabled > 0 && --m_disabled == 0)
-        scrolled();
+    if (m_disabled > 0 && --m_disabled == 0) scrolled();
 }
 
 void Query::scrolled()
 {
-    if (m_disabled > 0)
-        return;
+    if (m_disabled > 0) return;
     Q_EMIT currentChanged(m_current);
-    if (afterScroll)
-        afterScroll(*this);
+    if (afterScroll) afterScroll(*this);
 }
 
 } // namespace platform

@@ -27,7 +27,10 @@ public:
     void setInteger(qint64 v) { set(Kind::Integer, QVariant(qlonglong(v))); }
     void setFloat(double v) { set(Kind::Float, QVariant(v)); }
     void setText(const QString& v) { set(Kind::Text, QVariant(v)); }
-    void setDateTime(const QDateTime& v) { set(v.isValid() ? Kind::DateTime : Kind::Null, v.isValid() ? QVariant(v) : QVariant()); }
+    void setDateTime(const QDateTime& v)
+    {
+        set(v.isValid() ? Kind::DateTime : Kind::Null, v.isValid() ? QVariant(v) : QVariant());
+    }
     void setDate(const QDate& v) { setDateTime(v.isValid() ? QDateTime(v, QTime(0, 0)) : QDateTime()); }
     void setNull() { set(Kind::Null, QVariant()); }
     void clear() { set(Kind::Unbound, QVariant()); }

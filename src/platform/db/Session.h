@@ -28,7 +28,10 @@ struct ResultSet
 
     int columnCount() const { return int(columns.size()); }
     int rowCount() const { return columns.empty() ? 0 : int(cells.size() / columns.size()); }
-    const QVariant& at(int row, int column) const { return cells[size_t(row) * columns.size() + size_t(column)]; }
+    const QVariant& at(int row, int column) const
+    {
+        return cells[size_t(row) * columns.size() + size_t(column)];
+    }
 };
 
 // One live connection to a plant database: the thing a host hands over to the module. Both sides link
@@ -46,7 +49,8 @@ public:
     // Runs a script of several statements without parameters (schema files).
     virtual void executeScript(const QString& script) = 0;
     // Appends many rows to one table as fast as the engine allows (COPY on PostgreSQL).
-    virtual void appendRows(const QString& table, const QStringList& columns, const std::vector<QVariant>& cells) = 0;
+    virtual void appendRows(const QString& table, const QStringList& columns,
+                            const std::vector<QVariant>& cells) = 0;
 
     virtual void begin() = 0;
     virtual void commit() = 0;

@@ -74,8 +74,7 @@ ParsedSql parseSql(const QString& text)
         qsizetype j = i + 1;
         while (j < n) {
             const QChar d = text.at(j);
-            if (d == QLatin1Char('\'') || d == QLatin1Char('"') || d == QLatin1Char(':'))
-                break;
+            if (d == QLatin1Char('\'') || d == QLatin1Char('"') || d == QLatin1Char(':')) break;
             ++j;
         }
         emit(QStringView(text).mid(i, j - i));

@@ -14,9 +14,9 @@ namespace platform {
 // template sections switched off as comments rely on their colons being doubled instead.
 struct ParsedSql
 {
-    QStringList names;       // declared parameters, in order of first occurrence
-    QString sqliteText;      // parameters as ?N (N = position in names, from 1)
-    QString postgresText;    // parameters as $N
+    QStringList names;    // declared parameters, in order of first occurrence
+    QString sqliteText;   // parameters as ?N (N = position in names, from 1)
+    QString postgresText; // parameters as $N
 };
 
 ParsedSql parseSql(const QString& text);

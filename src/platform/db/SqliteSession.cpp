@@ -1,5 +1,5 @@
-#include <platform/db/CellCache.h>
 #include <platform/core/Exception.h>
+#include <platform/db/CellCache.h>
 #include <platform/db/Session.h>
 
 #include <QDateTime>
@@ -36,42 +36,58 @@ const char* codeName(int extended)
 QString errorCode(int extended)
 {
     switch (extended) {
-    case SQLITE_CONSTRAINT_FOREIGNKEY: return QStringLiteral("SQLITE_CONSTRAINT_FOREIGNKEY");
-    case SQLITE_CONSTRAINT_NOTNULL: return QStringLiteral("SQLITE_CONSTRAINT_NOTNULL");
-    case SQLITE_CONSTRAINT_PRIMARYKEY: return QStringLiteral("SQLITE_CONSTRAINT_PRIMARYKEY");
-    case SQLITE_CONSTRAINT_UNIQUE: return QStringLiteral("SQLITE_CONSTRAINT_UNIQUE");
-    case SQLITE_CONSTRAINT_CHECK: return QStringLiteral("SQLITE_CONSTRAINT_CHECK");
-    case SQLITE_CONSTRAINT_TRIGGER: return QStringLiteral("SQLITE_CONSTRAINT_TRIGGER");
-    case SQLITE_CONSTRAINT_FUNCTION: return QStringLiteral("SQLITE_CONSTRAINT_FUNCTION");
-    case SQLITE_BUSY: return QStringLiteral("SQLITE_BUSY");
-    case SQLITE_LOCKED: return QStringLiteral("SQLITE_LOCKED");
-    case SQLITE_READONLY: return QStringLiteral("SQLITE_READONLY");
-    case SQLITE_CANTOPEN: return QStringLiteral("SQLITE_CANTOPEN");
-    case SQLITE_AUTH: return QStringLiteral("SQLITE_AUTH");
-    default: break;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return QStringLiteral("SQLITE_CONSTRAINT_FOREIGNKEY");
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return QStringLiteral("SQLITE_CONSTRAINT_NOTNULL");
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return QStringLiteral("SQLITE_CONSTRAINT_PRIMARYKEY");
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return QStringLiteral("SQLITE_CONSTRAINT_UNIQUE");
+    case SQLITE_CONSTRAINT_CHECK:
+        return QStringLiteral("SQLITE_CONSTRAINT_CHECK");
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return QStringLiteral("SQLITE_CONSTRAINT_TRIGGER");
+    case SQLITE_CONSTRAINT_FUNCTION:
+        return QStringLiteral("SQLITE_CONSTRAINT_FUNCTION");
+    case SQLITE_BUSY:
+        return QStringLiteral("SQLITE_BUSY");
+    case SQLITE_LOCKED:
+        return QStringLiteral("SQLITE_LOCKED");
+    case SQLITE_READONLY:
+        return QStringLiteral("SQLITE_READONLY");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("SQLITE_CANTOPEN");
+    case SQLITE_AUTH:
+        return QStringLiteral("SQLITE_AUTH");
+    default:
+        break;
     }
     switch (extended & 0xff) {
-    case SQLITE_CONSTRAINT: return QStringLiteral("SQLITE_CONSTRAINT");
-    case SQLITE_BUSY: return QStringLiteral("SQLITE_BUSY");
-    case SQLITE_IOERR: return QStringLiteral("SQLITE_IOERR");
-    case SQLITE_CORRUPT: return QStringLiteral("SQLITE_CORRUPT");
-    case SQLITE_NOTADB: return QStringLiteral("SQLITE_NOTADB");
-    default: return QStringLiteral("SQLITE_ERROR");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("SQLITE_CONSTRAINT");
+    case SQLITE_BUSY:
+        return QStringLiteral("SQLITE_BUSY");
+    case SQLITE_IOERR:
+        return QStringLiteral("SQLITE_IOERR");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("SQLITE_CORRUPT");
+    case SQLITE_NOTADB:
+        return QStringLiteral("SQLITE_NOTADB");
+    default:
+        return QStringLiteral("SQLITE_ERROR");
     }
 }
 
 FieldType typeFromDecl(const char* decl)
 {
-    if (!decl)
-        return FieldType::Unknown;
+    if (!decl) return FieldType::Unknown;
     const QByteArray d = QByteArray(decl).toUpper();
-    if (d.contains("DATE") || d.contains("TIME"))
-        return FieldType::DateTime;
-    if (d.contains("INT"))
-        return FieldType::Integer;
-    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB"))
-        return FieldType::Text;
-    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") || d.contains("DEC"))
+    if (d.contains("DATE") || d.contains("TIME")) return FieldType::DateTime;
+    if (d.contains("INT")) return FieldType::Integer;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB")) return FieldType::Text;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") ||
+        d.contains("DEC"))
         return FieldType::Float;
     return FieldType::Unknown;
 }
@@ -86,8 +102,7 @@ public:
         m_description = QStringLiteral("SQLite %1").arg(QDir::toNativeSeparators(folder));
         QDir dir(folder);
         if (!dir.exists()) {
-            if (!create)
-                throw Exception(QStringLiteral("Pasta da planta não encontrada: %1").arg(folder));
+            if (!create) throw Exception(QStringLiteral("Pasta da planta não encontrada: %1").arg(folder));
             if (!QDir().mkpath(folder))
                 throw Exception(QStringLiteral("Não foi possível criar a pasta da planta: %1").arg(folder));
         }
@@ -99,13 +114,13 @@ public:
         QStringList schemas = createSchemas;
         for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
             const QString name = f.completeBaseName().toUpper();
-            if (name != QStringLiteral("PLANT") && !schemas.contains(name))
-                schemas << name;
+            if (name != QStringLiteral("PLANT") && !schemas.contains(name)) schemas << name;
         }
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(main.toUtf8().constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(codeName(rc));
+            const QString why =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(codeName(rc));
             sqlite3_close(m_db);
             m_db = nullptr;
             throw DatabaseError(QStringLiteral("Não foi possível abrir a planta %1: %2").arg(folder, why),
@@ -139,8 +154,7 @@ public:
     ~SqliteSession() override
     {
         finalizeCache();
-        if (m_db)
-            sqlite3_close_v2(m_db);
+        if (m_db) sqlite3_close_v2(m_db);
     }
 
     Kind kind() const override { return Kind::SQLite; }
@@ -179,19 +193,15 @@ public:
         rs.cells.reserve(reserved);
         for (;;) {
             const int rc = sqlite3_step(stmt);
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_ROW)
-                fail(rc);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) fail(rc);
             for (int c = 0; c < ncol; ++c)
                 rs.cells.push_back(cell(stmt, c, rs.columns[size_t(c)].type, cache));
         }
         lastCells = rs.cells.size();
-        if (reserved > 2 * rs.cells.size() + 1024)
-            rs.cells.shrink_to_fit();
+        if (reserved > 2 * rs.cells.size() + 1024) rs.cells.shrink_to_fit();
         rs.rowsAffected = ncol == 0 ? sqlite3_changes64(m_db) : 0;
-        if (ncol > 0)
-            settleExpressionColumns(rs, declared, cache);
+        if (ncol > 0) settleExpressionColumns(rs, declared, cache);
         return rs;
     }
 
@@ -207,10 +217,10 @@ public:
         }
     }
 
-    void appendRows(const QString& table, const QStringList& columns, const std::vector<QVariant>& cells) override
+    void appendRows(const QString& table, const QStringList& columns,
+                    const std::vector<QVariant>& cells) override
     {
-        if (columns.isEmpty() || cells.empty())
-            return;
+        if (columns.isEmpty() || cells.empty()) return;
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?%1").arg(i + 1);
@@ -223,8 +233,7 @@ public:
                 bind(stmt, int(c) + 1, cells[row * width + c]);
             const int rc = sqlite3_step(stmt);
             sqlite3_reset(stmt);
-            if (rc != SQLITE_DONE)
-                fail(rc);
+            if (rc != SQLITE_DONE) fail(rc);
         }
         sqlite3_clear_bindings(stmt);
     }
@@ -233,8 +242,7 @@ public:
     void commit() override { executeScript(QStringLiteral("COMMIT")); }
     void rollback() override
     {
-        if (!sqlite3_get_autocommit(m_db))
-            executeScript(QStringLiteral("ROLLBACK"));
+        if (!sqlite3_get_autocommit(m_db)) executeScript(QStringLiteral("ROLLBACK"));
     }
     bool inTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
 
@@ -242,18 +250,15 @@ private:
     sqlite3_stmt* prepare(const QString& sql)
     {
         auto it = m_cache.find(sql);
-        if (it != m_cache.end())
-            return it->second;
+        if (it != m_cache.end()) return it->second;
         sqlite3_stmt* stmt = nullptr;
         const QByteArray utf8 = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                          nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
+        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, nullptr);
+        if (rc != SQLITE_OK) fail(rc);
         if (!stmt) // an empty statement
             throw Exception(QStringLiteral("Comando SQL vazio."));
-        if (m_cache.size() >= 64)
-            finalizeCache();
+        if (m_cache.size() >= 64) finalizeCache();
         m_cache.emplace(sql, stmt);
         return stmt;
     }
@@ -298,15 +303,14 @@ private:
                 break;
             }
         }
-        if (rc != SQLITE_OK)
-            fail(rc);
+        if (rc != SQLITE_OK) fail(rc);
     }
 
     static int bindText(sqlite3_stmt* stmt, int index, const QString& text)
     {
         const QByteArray utf8 = text.toUtf8();
-        return sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
+        return sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
     static QVariant cell(sqlite3_stmt* stmt, int c, FieldType declared, CellCache& cache)
@@ -315,14 +319,12 @@ private:
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER:
-            if (declared == FieldType::Float)
-                return double(sqlite3_column_int64(stmt, c));
+            if (declared == FieldType::Float) return double(sqlite3_column_int64(stmt, c));
             return qlonglong(sqlite3_column_int64(stmt, c));
         case SQLITE_FLOAT:
             if (declared == FieldType::Integer) {
                 const double d = sqlite3_column_double(stmt, c);
-                if (d == double(qlonglong(d)))
-                    return qlonglong(d);
+                if (d == double(qlonglong(d))) return qlonglong(d);
             }
             return sqlite3_column_double(stmt, c);
         default: {
@@ -330,8 +332,7 @@ private:
             const int len = sqlite3_column_bytes(stmt, c);
             if (declared == FieldType::DateTime) {
                 QDateTime dt;
-                if (cache.date(text, len, dt))
-                    return dt;
+                if (cache.date(text, len, dt)) return dt;
             }
             return cache.text(c, text, len);
         }
@@ -345,16 +346,18 @@ private:
         const int ncol = rs.columnCount();
         const int nrow = rs.rowCount();
         for (int c = 0; c < ncol; ++c) {
-            if (declared[size_t(c)])
-                continue;
+            if (declared[size_t(c)]) continue;
             bool anyInt = false, anyFloat = false, anyText = false, allDates = true;
             for (int r = 0; r < nrow; ++r) {
                 const QVariant& v = rs.at(r, c);
-                if (v.isNull())
-                    continue;
+                if (v.isNull()) continue;
                 switch (v.typeId()) {
-                case QMetaType::LongLong: anyInt = true; break;
-                case QMetaType::Double: anyFloat = true; break;
+                case QMetaType::LongLong:
+                    anyInt = true;
+                    break;
+                case QMetaType::Double:
+                    anyFloat = true;
+                    break;
                 default: {
                     anyText = true;
                     if (allDates) {
@@ -375,8 +378,7 @@ private:
             rs.columns[size_t(c)].type = t;
             for (int r = 0; r < nrow; ++r) {
                 QVariant& v = rs.cells[size_t(r) * size_t(ncol) + size_t(c)];
-                if (v.isNull())
-                    continue;
+                if (v.isNull()) continue;
                 if (t == FieldType::Float && v.typeId() == QMetaType::LongLong)
                     v = double(v.toLongLong());
                 else if (t == FieldType::DateTime) {

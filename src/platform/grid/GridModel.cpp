@@ -1,7 +1,7 @@
 #include <platform/grid/GridModel.h>
 
-#include <platform/i18n/Formatting.h>
 #include <platform/db/Query.h>
+#include <platform/i18n/Formatting.h>
 
 #include <QCollator>
 #include <algorithm>

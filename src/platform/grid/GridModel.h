@@ -13,7 +13,6 @@ namespace platform {
 // Whether values of this type show and add up as numbers.
 bool isNumberType(int typeId);
 
-
 // The rows of a result grid: a query's rows after the grid's filter, sort order and grouping.
 //
 // Flat when not grouped. Grouped, the top level holds one row per group and each group holds its rows.

@@ -1,7 +1,7 @@
 #include <platform/grid/QueryModel.h>
 
-#include <platform/i18n/Formatting.h>
 #include <platform/db/Query.h>
+#include <platform/i18n/Formatting.h>
 
 namespace platform {
 
@@ -19,8 +19,7 @@ QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(pare
 void QueryModel::setCaption(const QString& field, const QString& caption)
 {
     m_captions.insert(field.toUpper(), caption);
-    if (columnCount() > 0)
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (columnCount() > 0) Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void QueryModel::setMask(const QString& field, const QString& mask)
@@ -30,8 +29,7 @@ void QueryModel::setMask(const QString& field, const QString& mask)
 
 QString QueryModel::caption(int column) const
 {
-    if (!m_query || column < 0 || column >= m_query->fieldCount())
-        return {};
+    if (!m_query || column < 0 || column >= m_query->fieldCount()) return {};
     const QString name = m_query->fieldName(column);
     return m_captions.value(name.toUpper(), name);
 }
@@ -48,8 +46,7 @@ int QueryModel::columnCount(const QModelIndex& parent) const
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_query || !m_query->active())
-        return {};
+    if (!index.isValid() || !m_query || !m_query->active()) return {};
     const QVariant& v = m_query->value(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -58,8 +55,7 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
         return v;
     case Qt::TextAlignmentRole: {
         const FieldType t = m_query->fieldType(index.column());
-        if (t == FieldType::Integer || t == FieldType::Float)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (t == FieldType::Integer || t == FieldType::Float) return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     default:
@@ -69,8 +65,7 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return caption(section);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return caption(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

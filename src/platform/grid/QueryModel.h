@@ -8,7 +8,6 @@
 
 namespace platform {
 
-
 // A query's rows as a table for views: one column per field, in the query's order. Captions and
 // display masks can be set per field; cells keep their own types under Qt::EditRole.
 class QueryModel : public QAbstractTableModel

@@ -20,8 +20,7 @@ bool AlertSound::loading()
 AlertSound::Outcome AlertSound::play(const QString& file)
 {
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
-        if (!player)
-            player = new QSoundEffect(qApp);
+        if (!player) player = new QSoundEffect(qApp);
         player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
         if (player->status() != QSoundEffect::Error) {
             player->play();

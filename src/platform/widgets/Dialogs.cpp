@@ -12,7 +12,8 @@ Dialogs* installed = nullptr;
 
 QWidget* parentWindow()
 {
-    return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
 }
 
 void show(QMessageBox::Icon icon, const QString& title, const QString& text)
@@ -50,13 +51,14 @@ void MessageBoxDialogs::information(const QString& text)
 
 bool MessageBoxDialogs::confirm(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), text, QMessageBox::Yes | QMessageBox::No,
-                    parentWindow());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), text,
+                    QMessageBox::Yes | QMessageBox::No, parentWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString MessageBoxDialogs::chooseSaveFile(const QString& title, const QString& filter, const QString& defaultExtension)
+QString MessageBoxDialogs::chooseSaveFile(const QString& title, const QString& filter,
+                                          const QString& defaultExtension)
 {
     // "Caption (*.a)|*.A|..." pairs become Qt's "Caption (*.a);;..." entries.
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -68,10 +70,10 @@ QString MessageBoxDialogs::chooseSaveFile(const QString& title, const QString& f
     dialog.setNameFilters(entries);
     // The module answers the overwrite question itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!defaultExtension.isEmpty() && defaultExtension.compare(QStringLiteral("Null"), Qt::CaseInsensitive) != 0)
+    if (!defaultExtension.isEmpty() &&
+        defaultExtension.compare(QStringLiteral("Null"), Qt::CaseInsensitive) != 0)
         dialog.setDefaultSuffix(defaultExtension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
 

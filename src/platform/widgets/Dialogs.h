@@ -19,7 +19,8 @@ public:
     virtual bool confirm(const QString& text) = 0;     // Yes (true) or No
     // A file name to save to, or empty when cancelled. `filter` is "Caption (*.a)|*.A|Caption (*.b)|*.B";
     // the first entry is preselected. A default extension other than a real one adds none.
-    virtual QString chooseSaveFile(const QString& title, const QString& filter, const QString& defaultExtension) = 0;
+    virtual QString chooseSaveFile(const QString& title, const QString& filter,
+                                   const QString& defaultExtension) = 0;
 
     static Dialogs& current();
     // Installs another implementation (not owned); nullptr restores the real one.
@@ -33,7 +34,8 @@ public:
     void error(const QString& text) override;
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
-    QString chooseSaveFile(const QString& title, const QString& filter, const QString& defaultExtension) override;
+    QString chooseSaveFile(const QString& title, const QString& filter,
+                           const QString& defaultExtension) override;
 };
 
 } // namespace platform

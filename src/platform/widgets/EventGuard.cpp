@@ -1,7 +1,7 @@
 #include <platform/widgets/EventGuard.h>
 
-#include <platform/widgets/Dialogs.h>
 #include <platform/core/SilentAbort.h>
+#include <platform/widgets/Dialogs.h>
 
 #include <platform/core/Exception.h>
 

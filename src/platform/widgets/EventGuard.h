@@ -18,9 +18,9 @@ void resetApplicationExceptionHandler();
 // Runs `handler` under the guard.
 void runGuarded(const std::function<void()>& handler);
 
-// Wraps a member handler for connect(): connect(button, &QPushButton::clicked, guarded(this, &Form::B_SairClick)).
-template <typename Object, typename Method>
-auto guarded(Object* object, Method method)
+// Wraps a member handler for connect(): connect(button, &QPushButton::clicked, guarded(this,
+// &Form::B_SairClick)).
+template <typename Object, typename Method> auto guarded(Object* object, Method method)
 {
     return [object, method](auto&&...) { runGuarded([&] { (object->*method)(); }); };
 }

@@ -16,14 +16,12 @@ NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent)
 double NumericEdit::value() const
 {
     QString t = text().trimmed();
-    if (t.isEmpty())
-        return 0;
+    if (t.isEmpty()) return 0;
     const QLocale locale;
     t.remove(locale.groupSeparator());
     bool ok = false;
     const double v = locale.toDouble(t, &ok);
-    if (ok)
-        return v;
+    if (ok) return v;
     const double c = QLocale::c().toDouble(t, &ok);
     return ok ? c : 0;
 }
@@ -31,8 +29,7 @@ double NumericEdit::value() const
 void NumericEdit::setValue(double v)
 {
     QString mask = m_thousands ? QStringLiteral(",0") : QStringLiteral("0");
-    if (m_decimals > 0)
-        mask += QStringLiteral(".") + QString(m_decimals, QLatin1Char('0'));
+    if (m_decimals > 0) mask += QStringLiteral(".") + QString(m_decimals, QLatin1Char('0'));
     setText(formatNumber(v, mask));
 }
 
@@ -54,8 +51,7 @@ void NumericEdit::setThousandSeparator(bool on)
 
 void NumericEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (!text().trimmed().isEmpty())
-        setValue(value());
+    if (!text().trimmed().isEmpty()) setValue(value());
     QLineEdit::focusOutEvent(e);
 }
 

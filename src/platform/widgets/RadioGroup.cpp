@@ -26,8 +26,7 @@ int RadioGroup::itemIndex() const
 
 void RadioGroup::setItemIndex(int index)
 {
-    if (QAbstractButton* b = m_group->button(index))
-        b->setChecked(true);
+    if (QAbstractButton* b = m_group->button(index)) b->setChecked(true);
 }
 
 int RadioGroup::count() const

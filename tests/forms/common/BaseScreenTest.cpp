@@ -85,8 +85,7 @@ TEST(BaseScreen, EnterRule)
 
     // A classic grid moves to its next column and wraps from the last one.
     t.grade->setFocus();
-    for (int expected : {1, 2, 0})
-    {
+    for (int expected : {1, 2, 0}) {
         QTest::keyClick(t.grade, Qt::Key_Return);
         EXPECT_EQ(t.grade->currentIndex().column(), expected);
     }

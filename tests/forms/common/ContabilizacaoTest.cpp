@@ -4,10 +4,10 @@
 #include <tests/support/ScriptedDialogs.h>
 #include <tests/support/TestPlant.h>
 
+#include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Query.h>
 #include <platform/grid/QueryModel.h>
-#include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
 #include <QFile>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #include <tests/support/TestPlant.h>
 
-#include <platform/core/Exception.h>
-#include <platform/db/Query.h>
 #include <forms/common/U_Erro.h>
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
+#include <platform/core/Exception.h>
+#include <platform/db/Query.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,8 +19,7 @@ protected:
     void SetUp() override
     {
         DataBaseTest::SetUp();
-        if (plant)
-            dialog = std::make_unique<TF_Erro>();
+        if (plant) dialog = std::make_unique<TF_Erro>();
     }
     void TearDown() override
     {
@@ -46,7 +45,8 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             platform::Query q;
-            q.setSql({QStringLiteral("SELECT registra_inconsistencia(1, :c, 'NF', '10', 'Conta contábil não encontrada') FROM DUAL")});
+            q.setSql({QStringLiteral("SELECT registra_inconsistencia(1, :c, 'NF', '10', 'Conta contábil não "
+                                     "encontrada') FROM DUAL")});
             q.paramByName(QStringLiteral("c")).setText(QStringLiteral("K%1").arg(i));
             q.execSQL();
         }
@@ -64,8 +64,9 @@ protected:
 
 TEST_P(ErroTest, ShowsTheReadableMessageAndKeepsTheTechnicalOne)
 {
-    const QString raw = GetParam() == Backend::SQLite ? QStringLiteral("SQLITE_CONSTRAINT_FOREIGNKEY: FOREIGN KEY constraint failed")
-                                                      : QStringLiteral("23503: insert or update violates foreign key constraint");
+    const QString raw = GetParam() == Backend::SQLite
+                            ? QStringLiteral("SQLITE_CONSTRAINT_FOREIGNKEY: FOREIGN KEY constraint failed")
+                            : QStringLiteral("23503: insert or update violates foreign key constraint");
     QString memo;
     translate(raw, [&] {
         memo = dialog->Memo1->toPlainText();
@@ -73,11 +74,13 @@ TEST_P(ErroTest, ShowsTheReadableMessageAndKeepsTheTechnicalOne)
         dialog->SpeedButton1->click();
     });
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(memo, QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe ou que ainda o utiliza."));
+    EXPECT_EQ(memo, QStringLiteral("Operação não permitida: o registro está relacionado a outro que não "
+                                   "existe ou que ainda o utiliza."));
     EXPECT_EQ(dialog->sMensagemTecnica, raw);
     EXPECT_EQ(QApplication::clipboard()->text(),
-              QStringLiteral("****** Mensagem Exibida ******\r\n") + memo + QStringLiteral("\r\n\r\n****** Mensagem Técnica ******\r\n") +
-                  raw + QStringLiteral("\r\n"));
+              QStringLiteral("****** Mensagem Exibida ******\r\n") + memo +
+                  QStringLiteral("\r\n\r\n****** Mensagem Técnica ******\r\n") + raw +
+                  QStringLiteral("\r\n"));
     EXPECT_EQ(dialog->result(), int(QDialog::Accepted));
 }
 
@@ -137,11 +140,9 @@ TEST_P(ErroTest, AMessageArrivingWhileShowingWaitsItsTurn)
     QStringList seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!dialog->isVisible())
-            return;
+        if (!dialog->isVisible()) return;
         seen << dialog->Memo1->toPlainText();
-        if (seen.size() == 1)
-            dialog->Translate(nullptr, platform::Exception(QStringLiteral("segunda")));
+        if (seen.size() == 1) dialog->Translate(nullptr, platform::Exception(QStringLiteral("segunda")));
         dialog->SpeedButton1->click();
     });
     poll.start(5);

@@ -53,7 +53,13 @@ TEST(OperatorAlert, ErrorSoundOnEveryShowOrTheBeep)
         h.append("RIFF");
         u32(36 + samples.size());
         h.append("WAVEfmt ");
-        u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(8000);
+        u16(1);
+        u16(8);
         h.append("data");
         u32(samples.size());
         f.write(h + samples);
@@ -62,7 +68,10 @@ TEST(OperatorAlert, ErrorSoundOnEveryShowOrTheBeep)
     int shows = 0;
     for (int i = 0; i < 2; ++i) {
         d.ultimoSom = platform::AlertSound::Outcome::Beeped;
-        answer(d, [&] { ++shows; d.SpeedButton1->click(); });
+        answer(d, [&] {
+            ++shows;
+            d.SpeedButton1->click();
+        });
     }
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(d.ultimoSom, platform::AlertSound::Outcome::Played);

@@ -2,10 +2,10 @@
 #include <tests/support/TestPlant.h>
 
 #include <forms/common/C_PesquisaGlobal5.h>
-#include <platform/widgets/EventGuard.h>
 #include <platform/core/Exception.h>
-#include <platform/db/Query.h>
 #include <platform/core/SilentAbort.h>
+#include <platform/db/Query.h>
+#include <platform/widgets/EventGuard.h>
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include <platform/core/SilentAbort.h>
 
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
 #include <QLocale>
@@ -28,13 +28,16 @@ namespace {
 
 const QString kEmpresa = QStringLiteral("Atenção! Informe o campo Empresa!");
 const QString kAlmoxarifado = QStringLiteral("Atenção! Informe o campo Almoxarifado!");
-const QString kDataInicial = QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique.");
-const QString kDataFinal = QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique.");
-const QString kDataOrdem =
-    QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.");
-const QString kSemFiltro = QStringLiteral(
-    "ATENÇÃO! Não foi utilizado nenhum filtro de consulta, isto poderá deixar a consulta lenta. Deseja prosseguir?");
-const QString kEtiquetaNaoLocalizada = QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique.");
+const QString kDataInicial =
+    QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique.");
+const QString kDataFinal =
+    QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique.");
+const QString kDataOrdem = QStringLiteral(
+    "ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.");
+const QString kSemFiltro = QStringLiteral("ATENÇÃO! Não foi utilizado nenhum filtro de consulta, isto poderá "
+                                          "deixar a consulta lenta. Deseja prosseguir?");
+const QString kEtiquetaNaoLocalizada =
+    QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique.");
 
 QString aviso(const QString& texto)
 {
@@ -80,8 +83,7 @@ protected:
     {
         QStringList n;
         const platform::Query& q = *t->Q_LoteEntrada;
-        if (!q.active())
-            return n;
+        if (!q.active()) return n;
         const int c = q.fieldIndex(QStringLiteral("NUMERO_CAIXA"));
         for (int r = 0; r < q.recordCount(); ++r)
             n << q.value(r, c).toString();
@@ -94,8 +96,7 @@ protected:
         const platform::Query& q = *t->Q_LoteEntrada;
         const int c = q.fieldIndex(QStringLiteral("NUMERO_CAIXA"));
         for (int r = 0; r < q.recordCount(); ++r)
-            if (q.value(r, c).toString() == numero)
-                return q.value(r, q.fieldIndex(nome));
+            if (q.value(r, c).toString() == numero) return q.value(r, q.fieldIndex(nome));
         ADD_FAILURE() << "no row for label " << numero.toStdString();
         return {};
     }
@@ -121,11 +122,13 @@ protected:
         QList<int> l;
         const platform::Query& q = *t->Q_LoteEntrada;
         for (int r = 0; r < q.recordCount(); ++r)
-            if (q.value(r, q.fieldIndex(QStringLiteral("SELECIONADO"))).toInt() == 1)
-                l << r;
+            if (q.value(r, q.fieldIndex(QStringLiteral("SELECIONADO"))).toInt() == 1) l << r;
         return l;
     }
-    QPair<QString, QString> totais() const { return {t->Lbl_QtdeSelecionado->text(), t->Lbl_PesoSelecionado->text()}; }
+    QPair<QString, QString> totais() const
+    {
+        return {t->Lbl_QtdeSelecionado->text(), t->Lbl_PesoSelecionado->text()};
+    }
 
     // Types into a field and leaves it for a neutral control, as the operator does; a cancelled exit
     // puts the focus back into the field.
@@ -136,20 +139,24 @@ protected:
         t->ckbxListarSomenteProdSemLinha->setFocus();
         QCoreApplication::processEvents();
     }
-    static QRadioButton* item(platform::RadioGroup* g, int i) { return g->findChildren<QRadioButton*>().at(i); }
+    static QRadioButton* item(platform::RadioGroup* g, int i)
+    {
+        return g->findChildren<QRadioButton*>().at(i);
+    }
 
     // Runs `passo` inside the lookup dialog's modal loop once it opens.
     void naPesquisa(const std::function<void()>& passo)
     {
         QTimer::singleShot(0, F_PesquisaGlobal5, [passo] {
             passo();
-            if (F_PesquisaGlobal5->isVisible())
-                F_PesquisaGlobal5->B_CancelaClick();
+            if (F_PesquisaGlobal5->isVisible()) F_PesquisaGlobal5->B_CancelaClick();
         });
     }
 
-    qint64 contaEtiquetas() { return plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong(); }
-
+    qint64 contaEtiquetas()
+    {
+        return plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong();
+    }
 };
 
 using E = LabelFixture::Etiqueta;
@@ -172,22 +179,22 @@ TEST_P(BloqueioProducaoTest, SearchStopsWithItsMessageAndFocus)
         s.ckbDataProducao->click();
         s.edtDataProducaoIni->clearDate();
         s.edtDataProducaoFim->clearDate();
-        if (ini.isValid())
-            s.edtDataProducaoIni->setDate(ini);
-        if (fim.isValid())
-            s.edtDataProducaoFim->setDate(fim);
+        if (ini.isValid()) s.edtDataProducaoIni->setDate(ini);
+        if (fim.isValid()) s.edtDataProducaoFim->setDate(fim);
     };
     const Caso casos[] = {
         {"company 0", [](TF_BloqueioProducao& s) { s.edtEmpresa->setValue(0); }, kEmpresa,
          [](TF_BloqueioProducao& s) { return s.edtEmpresa; }},
         {"stock location 0", [](TF_BloqueioProducao& s) { s.edtAlmoxarifado->setValue(0); }, kAlmoxarifado,
          [](TF_BloqueioProducao& s) { return s.edtAlmoxarifado; }},
-        {"production range without start", [&](TF_BloqueioProducao& s) { producao(s, {}, QDate(2024, 3, 10)); }, kDataInicial,
+        {"production range without start",
+         [&](TF_BloqueioProducao& s) { producao(s, {}, QDate(2024, 3, 10)); }, kDataInicial,
          [](TF_BloqueioProducao& s) { return s.edtDataProducaoIni; }},
-        {"production range without end", [&](TF_BloqueioProducao& s) { producao(s, QDate(2024, 3, 10), {}); }, kDataFinal,
+        {"production range without end", [&](TF_BloqueioProducao& s) { producao(s, QDate(2024, 3, 10), {}); },
+         kDataFinal, [](TF_BloqueioProducao& s) { return s.edtDataProducaoFim; }},
+        {"production range reversed",
+         [&](TF_BloqueioProducao& s) { producao(s, QDate(2024, 3, 11), QDate(2024, 3, 10)); }, kDataOrdem,
          [](TF_BloqueioProducao& s) { return s.edtDataProducaoFim; }},
-        {"production range reversed", [&](TF_BloqueioProducao& s) { producao(s, QDate(2024, 3, 11), QDate(2024, 3, 10)); },
-         kDataOrdem, [](TF_BloqueioProducao& s) { return s.edtDataProducaoFim; }},
         {"slaughter range without start",
          [](TF_BloqueioProducao& s) {
              s.ckbDataAbate->click();
@@ -221,9 +228,13 @@ TEST_P(BloqueioProducaoTest, OriginValueOutsideTheReceivingOrderIsRefused)
     const Caso casos[] = {
         {[](TF_BloqueioProducao& s, bool a) { s.edtRastreioOrigem->setValue(a ? 2 : 1); },
          QStringLiteral("Atenção! O Rastreio Origem \"2\" não pertence a Ordem de Recebimento \"900\"!")},
-        {[](TF_BloqueioProducao& s, bool a) { s.edtDocumento->setText(a ? QStringLiteral("NF2") : QStringLiteral("NF1")); },
+        {[](TF_BloqueioProducao& s, bool a) {
+             s.edtDocumento->setText(a ? QStringLiteral("NF2") : QStringLiteral("NF1"));
+         },
          QStringLiteral("Atenção! O Documento Origem \"NF2\" não pertence a Ordem de Recebimento \"900\"!")},
-        {[](TF_BloqueioProducao& s, bool a) { s.edtLoteOrigem->setText(a ? QStringLiteral("L2") : QStringLiteral("L1")); },
+        {[](TF_BloqueioProducao& s, bool a) {
+             s.edtLoteOrigem->setText(a ? QStringLiteral("L2") : QStringLiteral("L1"));
+         },
          QStringLiteral("Atenção! O Lote Origem \"L2\" não pertence a Ordem de Recebimento \"900\"!")},
         {[](TF_BloqueioProducao& s, bool a) { s.edtSIFOrigem->setValue(a ? 88 : 77); },
          QStringLiteral("Atenção! O SIF Origem \"88\" não pertence a Ordem de Recebimento \"900\"!")},
@@ -316,7 +327,9 @@ TEST_P(BloqueioProducaoTest, EachFilterNarrowsTheLabels)
     const qint64 bq = fx->etiqueta({.numero = QStringLiteral("BQ")});
     fx->bloqueia({bq});
 
-    const QStringList ativas = Nomes{"A", "CM", "D1", "D2", "DV", "EN", "L8", "OP", "OR", "OV", "P6", "PL", "RB", "RC", "SF", "SL"}.l;
+    const QStringList ativas =
+        Nomes{"A", "CM", "D1", "D2", "DV", "EN", "L8", "OP", "OR", "OV", "P6", "PL", "RB", "RC", "SF", "SL"}
+            .l;
     using T = TF_BloqueioProducao;
     struct Caso
     {
@@ -358,7 +371,9 @@ TEST_P(BloqueioProducaoTest, EachFilterNarrowsTheLabels)
          }()},
         {"SIF typed with a blank", [](T& s) { s.edtSIF->setText(QStringLiteral(" 555")); }, {}},
         {"traceability", [](T& s) { s.edtRastreabilidade->setText(QStringLiteral("1234-010424")); }, {"RB"}},
-        {"traceability typed with a leading blank", [](T& s) { s.edtRastreabilidade->setText(QStringLiteral(" 1234-010424")); }, {}},
+        {"traceability typed with a leading blank",
+         [](T& s) { s.edtRastreabilidade->setText(QStringLiteral(" 1234-010424")); },
+         {}},
         {"production range of one day",
          [](T& s) {
              s.ckbDataProducao->click();
@@ -380,7 +395,8 @@ TEST_P(BloqueioProducaoTest, EachFilterNarrowsTheLabels)
              s.edtDataAbateFim->setDate(QDate(2024, 4, 1));
          },
          {"RB"}},
-        {"every label, not only the active ones", [](T& s) { item(s.RdG_SituacaoEtiquetas, 1)->setChecked(true); },
+        {"every label, not only the active ones",
+         [](T& s) { item(s.RdG_SituacaoEtiquetas, 1)->setChecked(true); },
          ativas + Nomes{"CA", "EX", "PD"}.l},
         {"blocked labels", [](T& s) { item(s.RdG_Situacao, 1)->setChecked(true); }, {"BQ"}},
         {"every situation", [](T& s) { item(s.RdG_Situacao, 2)->setChecked(true); }, ativas + Nomes{"BQ"}.l},
@@ -390,7 +406,8 @@ TEST_P(BloqueioProducaoTest, EachFilterNarrowsTheLabels)
         c.filtro(s);
         localiza();
         EXPECT_EQ(numeros(), Nomes(c.esperadas.l).l) << c.nome;
-        EXPECT_TRUE(dialogs->record.isEmpty()) << c.nome << ": " << dialogs->record.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs->record.isEmpty())
+            << c.nome << ": " << dialogs->record.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -437,8 +454,12 @@ TEST_P(BloqueioProducaoTest, StatusFollowsItsPrecedence)
         {{.bloqueado = QVariant(), .liberadoSaida = QVariant()}, false, produzida},
         {{.itemRecepcao = fx->itemRecepcao()}, false, QStringLiteral("Recepcionada")},
         {{.expedido = 1, .itemPedidoLote = fx->itemPedidoLote()}, false, QStringLiteral("Expedida")},
-        {{.expedido = 1, .liberadoSaida = QVariant(), .itemPedidoLote = fx->itemPedidoLote()}, false, QStringLiteral("Expedida")},
-        {{.expedido = 1, .liberadoSaida = 1, .itemPedidoLote = fx->itemPedidoLote()}, false, QStringLiteral("Vendida")},
+        {{.expedido = 1, .liberadoSaida = QVariant(), .itemPedidoLote = fx->itemPedidoLote()},
+         false,
+         QStringLiteral("Expedida")},
+        {{.expedido = 1, .liberadoSaida = 1, .itemPedidoLote = fx->itemPedidoLote()},
+         false,
+         QStringLiteral("Vendida")},
         {{.itemLoteDevolucao = fx->itemLoteDevolucao(30)}, false, QStringLiteral("Devolvida")},
         {{.cancelado = 1}, true, QStringLiteral("Consumida Produção")},
         {{}, true, produzida},
@@ -447,15 +468,19 @@ TEST_P(BloqueioProducaoTest, StatusFollowsItsPrecedence)
         {{.expedido = 1, .itemRecepcao = fx->itemRecepcao()}, false, QStringLiteral("Requisitada")},
         {{.expedido = 1}, false, QVariant()},
         {{.bloqueado = 1}, false, QStringLiteral("Bloqueada")},
-        {{.expedido = 1, .cancelado = 1, .bloqueado = 1, .liberadoSaida = 1, .itemPedidoLote = fx->itemPedidoLote()}, true,
+        {{.expedido = 1,
+          .cancelado = 1,
+          .bloqueado = 1,
+          .liberadoSaida = 1,
+          .itemPedidoLote = fx->itemPedidoLote()},
+         true,
          QStringLiteral("Bloqueada")},
     };
     for (int i = 0; i < int(std::size(casos)); ++i) {
         E e = casos[i].etiqueta;
         e.numero = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
         const qint64 id = fx->etiqueta(e);
-        if (casos[i].desossa)
-            fx->pesagemDesossa(id);
+        if (casos[i].desossa) fx->pesagemDesossa(id);
     }
     TF_BloqueioProducao& s = abre();
     item(s.RdG_Situacao, 2)->setChecked(true);
@@ -463,7 +488,9 @@ TEST_P(BloqueioProducaoTest, StatusFollowsItsPrecedence)
     localiza();
     ASSERT_EQ(numeros().size(), int(std::size(casos)));
     for (int i = 0; i < int(std::size(casos)); ++i)
-        EXPECT_EQ(campo(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("STATUS")), casos[i].status) << i;
+        EXPECT_EQ(campo(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("STATUS")),
+                  casos[i].status)
+            << i;
 }
 
 TEST_P(BloqueioProducaoTest, RepeatedLabelNumberCountsTwice)
@@ -486,8 +513,10 @@ TEST_P(BloqueioProducaoTest, ReturnBlockExclusionFollowsTheCompanySwitch)
 {
     fx->boletim(30);
     fx->boletim(31);
-    const qint64 devolvida = fx->etiqueta({.numero = QStringLiteral("RT"), .itemLoteDevolucao = fx->itemLoteDevolucao(30)});
-    const qint64 outroBo = fx->etiqueta({.numero = QStringLiteral("RX"), .itemLoteDevolucao = fx->itemLoteDevolucao(30)});
+    const qint64 devolvida =
+        fx->etiqueta({.numero = QStringLiteral("RT"), .itemLoteDevolucao = fx->itemLoteDevolucao(30)});
+    const qint64 outroBo =
+        fx->etiqueta({.numero = QStringLiteral("RX"), .itemLoteDevolucao = fx->itemLoteDevolucao(30)});
     const qint64 comum = fx->etiqueta({.numero = QStringLiteral("RB")});
     fx->bloqueia({devolvida}, {.boletim = 30});
     fx->bloqueia({outroBo}, {.boletim = 31});
@@ -505,7 +534,8 @@ TEST_P(BloqueioProducaoTest, ReturnBlockExclusionFollowsTheCompanySwitch)
     for (const auto& c : casos) {
         fx->ativaBloqueioDevolucao(1, c.chave);
         TF_BloqueioProducao& s = abre();
-        EXPECT_EQ(s.PgC_ControleQualidade->isTabVisible(s.PgC_ControleQualidade->indexOf(s.TbS_Devolucoes)), c.devolucoesVisivel);
+        EXPECT_EQ(s.PgC_ControleQualidade->isTabVisible(s.PgC_ControleQualidade->indexOf(s.TbS_Devolucoes)),
+                  c.devolucoesVisivel);
         item(s.RdG_Situacao, 2)->setChecked(true);
         localiza();
         EXPECT_EQ(numeros(), c.esperadas.l) << c.chave.toString().toStdString();
@@ -522,14 +552,14 @@ TEST_P(BloqueioProducaoTest, ButtonsFollowTheLabelQuery)
         bool operator==(const Estado&) const = default;
     };
     auto estado = [this] {
-        return Estado{t->B_ConsultaEtiqueta->isEnabled(), t->B_Bloquear->isEnabled(), t->B_Desbloquear->isEnabled(),
-                      t->Spb_DetalhesBloqueio->isEnabled()};
+        return Estado{t->B_ConsultaEtiqueta->isEnabled(), t->B_Bloquear->isEnabled(),
+                      t->B_Desbloquear->isEnabled(), t->Spb_DetalhesBloqueio->isEnabled()};
     };
     const struct
     {
         int situacao;
-        Estado aberta;     // after the search, on the first row
-        Estado segunda;    // after moving to the second row, when there is one
+        Estado aberta;  // after the search, on the first row
+        Estado segunda; // after moving to the second row, when there is one
     } casos[] = {
         {0, {true, true, false, false}, {}},
         {1, {true, false, true, true}, {}},
@@ -664,22 +694,29 @@ TEST_P(BloqueioProducaoTest, ValidaSelecaoEtiquetasWarnsAndCancels)
     fx->bloqueia({fx->etiqueta({.numero = QStringLiteral("B"), .producao = dia(2024, 3, 2)})});
     fx->bloqueia({fx->etiqueta({.numero = QStringLiteral("BD"), .producao = dia(2024, 3, 3)})},
                  {.documento = QStringLiteral("DOC-1")});
-    const QString misturadas =
-        QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! Por favor, refaça a seleção!");
-    const QString soLivres =
-        QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! Por favor, refaça a seleção!");
-    const QString soPresas =
-        QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! Por favor, refaça a seleção!");
-    const QString documentos = QStringLiteral(
-        "Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos Bloqueados! Por favor, refaça a seleção!");
+    const QString misturadas = QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e "
+                                              "Desbloqueadas ao mesmo tempo! Por favor, refaça a seleção!");
+    const QString soLivres = QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar "
+                                            "registros desbloqueados! Por favor, refaça a seleção!");
+    const QString soPresas = QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar "
+                                            "registros bloqueados! Por favor, refaça a seleção!");
+    const QString documentos =
+        QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos "
+                       "Bloqueados! Por favor, refaça a seleção!");
     const struct
     {
         Nomes marcadas;
         const char* operacao;
         QString aviso; // empty: accepted
     } casos[] = {
-        {{"F", "B"}, "B", misturadas}, {{"F", "B"}, "D", misturadas}, {{"B"}, "B", soLivres},  {{"F"}, "D", soPresas},
-        {{"BD"}, "D", documentos},     {{"B", "BD"}, "D", documentos}, {{"F"}, "B", {}},       {{"B"}, "D", {}},
+        {{"F", "B"}, "B", misturadas},
+        {{"F", "B"}, "D", misturadas},
+        {{"B"}, "B", soLivres},
+        {{"F"}, "D", soPresas},
+        {{"BD"}, "D", documentos},
+        {{"B", "BD"}, "D", documentos},
+        {{"F"}, "B", {}},
+        {{"B"}, "D", {}},
         {{}, "B", {}},
     };
     TF_BloqueioProducao& s = abre();
@@ -720,42 +757,63 @@ TEST_P(BloqueioProducaoTest, CodeFieldCaptionsAndMessages)
         QString texto;
         std::function<QLabel*(T&)> legenda;
         QString esperada;
-        QString aviso;          // empty: none
-        bool focoFica = false;  // the exit is cancelled and the operator stays in the field
+        QString aviso;                // empty: none
+        bool focoFica = false;        // the exit is cancelled and the operator stays in the field
         std::optional<QString> resta; // what the field holds afterwards, when not the typed text
     };
     const Caso casos[] = {
-        {[](T& s) { return s.edtProduto; }, QStringLiteral("500"), [](T& s) { return s.txtProduto; }, QStringLiteral("CONTRAFILE")},
-        {[](T& s) { return s.edtProduto; }, QStringLiteral("0"), [](T& s) { return s.txtProduto; }, QStringLiteral("<Todos>")},
-        {[](T& s) { return s.edtProduto; }, QStringLiteral("999"), [](T& s) { return s.txtProduto; }, QString(),
-         QStringLiteral("ATENÇÃO! Produto não localizada.Por favor verifique."), true},
-        {[](T& s) { return s.edtCamara; }, QStringLiteral("3"), [](T& s) { return s.txtCamara; }, QStringLiteral("RESFRIAMENTO - 3")},
-        {[](T& s) { return s.edtCamara; }, QString(), [](T& s) { return s.txtCamara; }, QStringLiteral("<Todas>")},
-        {[](T& s) { return s.edtPallet; }, QString(), [](T& s) { return s.txtPallet; }, QStringLiteral("<Todas>")},
-        {[](T& s) { return s.edtOrdemVenda; }, QString(), [](T& s) { return s.txtOrdemVenda; }, QStringLiteral("<Todas>")},
-        {[](T& s) { return s.edtEndereco; }, QString(), [](T& s) { return s.txtEndereco; }, QStringLiteral("<Todos>")},
-        {[](T& s) { return s.edtDestino; }, QString(), [](T& s) { return s.txtDestino; }, QStringLiteral("<Todos>")},
-        {[](T& s) { return s.edtRecepcao; }, QString(), [](T& s) { return s.txtRecepcao; }, QStringLiteral("<Todas>")},
+        {[](T& s) { return s.edtProduto; }, QStringLiteral("500"), [](T& s) { return s.txtProduto; },
+         QStringLiteral("CONTRAFILE")},
+        {[](T& s) { return s.edtProduto; }, QStringLiteral("0"), [](T& s) { return s.txtProduto; },
+         QStringLiteral("<Todos>")},
+        {[](T& s) { return s.edtProduto; }, QStringLiteral("999"), [](T& s) { return s.txtProduto; },
+         QString(), QStringLiteral("ATENÇÃO! Produto não localizada.Por favor verifique."), true},
+        {[](T& s) { return s.edtCamara; }, QStringLiteral("3"), [](T& s) { return s.txtCamara; },
+         QStringLiteral("RESFRIAMENTO - 3")},
+        {[](T& s) { return s.edtCamara; }, QString(), [](T& s) { return s.txtCamara; },
+         QStringLiteral("<Todas>")},
+        {[](T& s) { return s.edtPallet; }, QString(), [](T& s) { return s.txtPallet; },
+         QStringLiteral("<Todas>")},
+        {[](T& s) { return s.edtOrdemVenda; }, QString(), [](T& s) { return s.txtOrdemVenda; },
+         QStringLiteral("<Todas>")},
+        {[](T& s) { return s.edtEndereco; }, QString(), [](T& s) { return s.txtEndereco; },
+         QStringLiteral("<Todos>")},
+        {[](T& s) { return s.edtDestino; }, QString(), [](T& s) { return s.txtDestino; },
+         QStringLiteral("<Todos>")},
+        {[](T& s) { return s.edtRecepcao; }, QString(), [](T& s) { return s.txtRecepcao; },
+         QStringLiteral("<Todas>")},
         {[](T& s) { return s.edtBO; }, QString(), [](T& s) { return s.txtBO; }, QStringLiteral("<Todos>")},
-        {[](T& s) { return s.edtOrdemRecebimento; }, QString(), [](T& s) { return s.txtOrdemRecebimento; }, QStringLiteral("<Todos>")},
-        {[](T& s) { return s.edtOrdemProducao; }, QString(), [](T& s) { return s.txtOrdemProducao; }, QStringLiteral("<Todas>")},
-        {[](T& s) { return s.edtEmpresa; }, QStringLiteral("0"), [](T& s) { return s.lblEmpresa; }, QStringLiteral("<Todas>")},
-        {[](T& s) { return s.edtEmpresa; }, QStringLiteral("99"), [](T& s) { return s.lblEmpresa; }, QString(),
-         QStringLiteral("Empresa não Encontrada!"), true, QString()},
-        {[](T& s) { return s.edtEmpresa; }, QStringLiteral("1"), [](T& s) { return s.lblEmpresa; }, QStringLiteral("FRIGORIFICO TESTE")},
+        {[](T& s) { return s.edtOrdemRecebimento; }, QString(), [](T& s) { return s.txtOrdemRecebimento; },
+         QStringLiteral("<Todos>")},
+        {[](T& s) { return s.edtOrdemProducao; }, QString(), [](T& s) { return s.txtOrdemProducao; },
+         QStringLiteral("<Todas>")},
+        {[](T& s) { return s.edtEmpresa; }, QStringLiteral("0"), [](T& s) { return s.lblEmpresa; },
+         QStringLiteral("<Todas>")},
+        {[](T& s) { return s.edtEmpresa; }, QStringLiteral("99"), [](T& s) { return s.lblEmpresa; },
+         QString(), QStringLiteral("Empresa não Encontrada!"), true, QString()},
+        {[](T& s) { return s.edtEmpresa; }, QStringLiteral("1"), [](T& s) { return s.lblEmpresa; },
+         QStringLiteral("FRIGORIFICO TESTE")},
         {[](T& s) { return s.edtAlmoxarifado; }, QStringLiteral("10"), [](T& s) { return s.lblAlmoxarifado; },
          QStringLiteral("ALMOXARIFADO 10")},
         {[](T& s) { return s.edtAlmoxarifado; }, QStringLiteral("99"), [](T& s) { return s.lblAlmoxarifado; },
-         QStringLiteral("<Todos>"), QStringLiteral("Almoxarifado inválido ou não cadastrado no Sistema!"), true},
-        {[](T& s) { return s.edtLinhaProd; }, QStringLiteral("7"), [](T& s) { return s.lblLinhaProd; }, QStringLiteral("DESOSSA")},
-        {[](T& s) { return s.edtLinhaProd; }, QStringLiteral("99"), [](T& s) { return s.lblLinhaProd; }, QStringLiteral("<Todas>"),
+         QStringLiteral("<Todos>"), QStringLiteral("Almoxarifado inválido ou não cadastrado no Sistema!"),
+         true},
+        {[](T& s) { return s.edtLinhaProd; }, QStringLiteral("7"), [](T& s) { return s.lblLinhaProd; },
+         QStringLiteral("DESOSSA")},
+        {[](T& s) { return s.edtLinhaProd; }, QStringLiteral("99"), [](T& s) { return s.lblLinhaProd; },
+         QStringLiteral("<Todas>"),
          QStringLiteral("Linha de produção inválida ou não cadastrada no Sistema!"), true},
-        {[](T& s) { return s.edtOrdemProducao; }, QStringLiteral("99"), [](T& s) { return s.txtOrdemProducao; },
-         QStringLiteral("<Todas>"), QStringLiteral("Ordem de produção inválida ou não cadastrada no Sistema!"), true},
-        {[](T& s) { return s.edtRastreioOrigem; }, QStringLiteral("5"), [](T& s) { return s.txtRastreioOrigem; }, QString()},
-        {[](T& s) { return s.edtRastreioOrigem; }, QString(), [](T& s) { return s.txtRastreioOrigem; }, QStringLiteral("<Todos>")},
-        {[](T& s) { return s.edtLoteOrigem; }, QStringLiteral("L1"), [](T& s) { return s.txtLoteOrigem; }, QString()},
-        {[](T& s) { return s.edtDocumento; }, QString(), [](T& s) { return s.txtDocumento; }, QStringLiteral("<Todos>")},
+        {[](T& s) { return s.edtOrdemProducao; }, QStringLiteral("99"),
+         [](T& s) { return s.txtOrdemProducao; }, QStringLiteral("<Todas>"),
+         QStringLiteral("Ordem de produção inválida ou não cadastrada no Sistema!"), true},
+        {[](T& s) { return s.edtRastreioOrigem; }, QStringLiteral("5"),
+         [](T& s) { return s.txtRastreioOrigem; }, QString()},
+        {[](T& s) { return s.edtRastreioOrigem; }, QString(), [](T& s) { return s.txtRastreioOrigem; },
+         QStringLiteral("<Todos>")},
+        {[](T& s) { return s.edtLoteOrigem; }, QStringLiteral("L1"), [](T& s) { return s.txtLoteOrigem; },
+         QString()},
+        {[](T& s) { return s.edtDocumento; }, QString(), [](T& s) { return s.txtDocumento; },
+         QStringLiteral("<Todos>")},
     };
     TF_BloqueioProducao& s = abre();
     s.lblMostrarMenosMaisClick();
@@ -769,8 +827,7 @@ TEST_P(BloqueioProducaoTest, CodeFieldCaptionsAndMessages)
         EXPECT_EQ(dialogs->record, c.aviso.isEmpty() ? QStringList{} : QStringList{aviso(c.aviso)}) << nome;
         EXPECT_EQ(s.focusWidget() == campo, c.focoFica) << nome;
         EXPECT_EQ(campo->text(), c.resta.value_or(c.texto)) << nome;
-        if (c.focoFica)
-            digitaESai(campo, QString()); // the operator gives up the code to get out
+        if (c.focoFica) digitaESai(campo, QString()); // the operator gives up the code to get out
     }
 
     // The documents tab's sector and motive, refused with their descriptions.
@@ -783,13 +840,33 @@ TEST_P(BloqueioProducaoTest, CodeFieldCaptionsAndMessages)
         QString aviso;
     } regras[] = {
         {s.edtSetorResponsavel, s.Lbl_SetorResponsavel, 1, QStringLiteral("QUALIDADE"), {}},
-        {s.edtSetorResponsavel, s.Lbl_SetorResponsavel, 2, {}, QStringLiteral("Setor Responsável EXPEDICAO inativo no sistema.")},
-        {s.edtSetorResponsavel, s.Lbl_SetorResponsavel, 9, {}, QStringLiteral("Setor Responsável inválido ou não cadastrado.")},
+        {s.edtSetorResponsavel,
+         s.Lbl_SetorResponsavel,
+         2,
+         {},
+         QStringLiteral("Setor Responsável EXPEDICAO inativo no sistema.")},
+        {s.edtSetorResponsavel,
+         s.Lbl_SetorResponsavel,
+         9,
+         {},
+         QStringLiteral("Setor Responsável inválido ou não cadastrado.")},
         {s.edtSetorResponsavel, s.Lbl_SetorResponsavel, 0, QStringLiteral("<Todos>"), {}},
         {s.edtMotivoBloqueio, s.Lbl_MotivoBloqueio, 1, QStringLiteral("CONTAMINACAO"), {}},
-        {s.edtMotivoBloqueio, s.Lbl_MotivoBloqueio, 2, {}, QStringLiteral("Motivo Bloqueio VENCIDO inativo no sistema.")},
-        {s.edtMotivoBloqueio, s.Lbl_MotivoBloqueio, 3, {}, QStringLiteral("Motivo Bloqueio LIBERADO não é do tipo de Bloqueio.")},
-        {s.edtMotivoBloqueio, s.Lbl_MotivoBloqueio, 9, {}, QStringLiteral("Motivo Bloqueio inválido ou não cadastrado.")},
+        {s.edtMotivoBloqueio,
+         s.Lbl_MotivoBloqueio,
+         2,
+         {},
+         QStringLiteral("Motivo Bloqueio VENCIDO inativo no sistema.")},
+        {s.edtMotivoBloqueio,
+         s.Lbl_MotivoBloqueio,
+         3,
+         {},
+         QStringLiteral("Motivo Bloqueio LIBERADO não é do tipo de Bloqueio.")},
+        {s.edtMotivoBloqueio,
+         s.Lbl_MotivoBloqueio,
+         9,
+         {},
+         QStringLiteral("Motivo Bloqueio inválido ou não cadastrado.")},
         {s.edtMotivoBloqueio, s.Lbl_MotivoBloqueio, 0, QStringLiteral("<Todos>"), {}},
     };
     s.PgC_ControleQualidade->setCurrentWidget(s.TbS_DocumentosBloqueados);
@@ -797,7 +874,8 @@ TEST_P(BloqueioProducaoTest, CodeFieldCaptionsAndMessages)
         dialogs->record.clear();
         digitaESai(r.campo, QString::number(r.codigo));
         EXPECT_EQ(r.legenda->text(), r.esperada) << r.codigo;
-        EXPECT_EQ(dialogs->record, r.aviso.isEmpty() ? QStringList{} : QStringList{aviso(r.aviso)}) << r.codigo;
+        EXPECT_EQ(dialogs->record, r.aviso.isEmpty() ? QStringList{} : QStringList{aviso(r.aviso)})
+            << r.codigo;
         EXPECT_EQ(s.focusWidget() == r.campo, !r.aviso.isEmpty()) << r.codigo;
     }
 }
@@ -866,19 +944,21 @@ TEST_P(BloqueioProducaoTest, LookupsFillTheFieldOrFailWithTheirMessage)
     abriu = false;
     QTimer::singleShot(0, F_PesquisaGlobal5, [&] {
         abriu = F_PesquisaGlobal5->isVisible();
-        if (abriu)
-            F_PesquisaGlobal5->B_CancelaClick();
+        if (abriu) F_PesquisaGlobal5->B_CancelaClick();
     });
     s.btnAlmoxarifado->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(abriu);
-    EXPECT_EQ(dialogs->record, QStringList{aviso(QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."))});
+    EXPECT_EQ(
+        dialogs->record,
+        QStringList{aviso(QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."))});
     EXPECT_EQ(s.focusWidget(), s.edtEmpresa);
 
     // A lookup that raises is reported under the field's name.
     dialogs->record.clear();
-    plant->sql(plant->backend() == Backend::PostgreSQL ? QStringLiteral("DROP TABLE KELDA_VEN.PRODUTO CASCADE")
-                                                       : QStringLiteral("DROP TABLE KELDA_VEN.PRODUTO"));
+    plant->sql(plant->backend() == Backend::PostgreSQL
+                   ? QStringLiteral("DROP TABLE KELDA_VEN.PRODUTO CASCADE")
+                   : QStringLiteral("DROP TABLE KELDA_VEN.PRODUTO"));
     s.edtProduto->setFocus();
     QTest::keyClick(s.edtProduto, Qt::Key_F3);
     EXPECT_EQ(dialogs->record, QStringList{QStringLiteral("error: Falha na pesquisa do Campo (Produto).")});
@@ -913,7 +993,8 @@ TEST_P(BloqueioProducaoTest, LabelFieldFillsTheFiltersOrClearsThem)
 
     // Not found (a shipped label, a lower-case pallet code, a quote): the warning, and the filters it
     // fills are cleared.
-    for (const QString& texto : {QStringLiteral("4711X"), QStringLiteral("p5"), QStringLiteral("4711'"), QStringLiteral("NADA")}) {
+    for (const QString& texto :
+         {QStringLiteral("4711X"), QStringLiteral("p5"), QStringLiteral("4711'"), QStringLiteral("NADA")}) {
         s.edtEmpresa->setValue(1);
         s.edtAlmoxarifado->setValue(11);
         s.edtProduto->setValue(600);
@@ -961,8 +1042,9 @@ TEST_P(BloqueioProducaoTest, PalletCodeListsThePalletAndKeepsTheGrid)
 
 TEST_P(BloqueioProducaoTest, DateBoxesPrefillWithTheServerDateAndExcludeTheLabelField)
 {
-    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', ?)"),
-               {QString::number(-10 * 86400)});
+    plant->sql(
+        QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', ?)"),
+        {QString::number(-10 * 86400)});
     const QDate servidor = QDate::currentDate().addDays(-10);
     TF_BloqueioProducao& s = abre();
 
@@ -983,7 +1065,8 @@ TEST_P(BloqueioProducaoTest, DateBoxesPrefillWithTheServerDateAndExcludeTheLabel
     s.ckbEtiqueta->click();
     for (QCheckBox* c : {s.ckbDataBloqueio, s.ckbDataProducao, s.ckbDataAbate})
         EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
-    for (platform::DateEdit* d : {s.edtDataBloqueioIni, s.edtDataBloqueioFim, s.edtDataProducaoIni, s.edtDataProducaoFim})
+    for (platform::DateEdit* d :
+         {s.edtDataBloqueioIni, s.edtDataBloqueioFim, s.edtDataProducaoIni, s.edtDataProducaoFim})
         EXPECT_TRUE(d->isEmptyDate() && !d->isEnabled()) << d->objectName().toStdString();
     s.edtEtiqueta->setText(QStringLiteral("4711"));
     // ...and a date range unticks and empties the label field.
@@ -1039,7 +1122,8 @@ TEST_P(BloqueioProducaoTest, HostileTextFindsNothingAndChangesNothing)
     fx->etiqueta({.numero = QStringLiteral("A"), .recepcaoOrigem = 901, .rastreioOrigem = 2});
     fx->etiqueta({.numero = QStringLiteral("B")});
     const qint64 etiquetas = contaEtiquetas();
-    const qint64 rastreios = plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.RECEPCAO_ITEM_RASTREADO")).toLongLong();
+    const qint64 rastreios =
+        plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.RECEPCAO_ITEM_RASTREADO")).toLongLong();
     using T = TF_BloqueioProducao;
     const struct
     {
@@ -1052,7 +1136,8 @@ TEST_P(BloqueioProducaoTest, HostileTextFindsNothingAndChangesNothing)
         {"origin lot", [](T& s) { return s.edtLoteOrigem; }},
         {"label number", [](T& s) { return s.edtEtiqueta; }},
     };
-    const QString hostis[] = {QStringLiteral("'"), QStringLiteral("%"), QStringLiteral("--"), QStringLiteral("A' OR '1'='1"),
+    const QString hostis[] = {QStringLiteral("'"), QStringLiteral("%"), QStringLiteral("--"),
+                              QStringLiteral("A' OR '1'='1"),
                               QStringLiteral("'; DELETE FROM KELDA_PCP.LOTE_ENTRADA; --")};
     for (const auto& c : campos) {
         for (const QString& h : hostis) {
@@ -1062,7 +1147,8 @@ TEST_P(BloqueioProducaoTest, HostileTextFindsNothingAndChangesNothing)
                 s.edtOrdemRecebimento->setValue(ordem);
                 c.campo(s)->setText(h);
                 localiza();
-                const std::string nome = std::string(c.nome) + " " + h.toStdString() + " order " + std::to_string(ordem);
+                const std::string nome =
+                    std::string(c.nome) + " " + h.toStdString() + " order " + std::to_string(ordem);
                 EXPECT_TRUE(numeros().isEmpty()) << nome;
                 for (const QString& r : std::as_const(dialogs->record))
                     EXPECT_FALSE(r.startsWith(QStringLiteral("error"))) << nome << ": " << r.toStdString();
@@ -1070,7 +1156,9 @@ TEST_P(BloqueioProducaoTest, HostileTextFindsNothingAndChangesNothing)
             }
         }
     }
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.RECEPCAO_ITEM_RASTREADO")).toLongLong(), rastreios);
+    EXPECT_EQ(
+        plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.RECEPCAO_ITEM_RASTREADO")).toLongLong(),
+        rastreios);
 }
 
 // ----- export and the screen's look ---------------------------------------------------------------
@@ -1088,8 +1176,9 @@ QStringList leCabecalho(const QString& arquivo, int& linhas)
                                                   "rows=[ws.row_values(i) for i in range(ws.nrows)]\n");
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), programa + QStringLiteral("print(len(rows)-1)\n"
-                                                             "print('\\n'.join('' if v is None else str(v) for v in rows[0]))\n"),
+            {QStringLiteral("-c"),
+             programa + QStringLiteral("print(len(rows)-1)\n"
+                                       "print('\\n'.join('' if v is None else str(v) for v in rows[0]))\n"),
              arquivo});
     p.waitForFinished(30000);
     const QStringList saida = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -1099,8 +1188,7 @@ QStringList leCabecalho(const QString& arquivo, int& linhas)
     }
     linhas = saida.first().toInt();
     QStringList cabecalho = saida.mid(1);
-    if (!cabecalho.isEmpty() && cabecalho.last().isEmpty())
-        cabecalho.removeLast();
+    if (!cabecalho.isEmpty() && cabecalho.last().isEmpty()) cabecalho.removeLast();
     return cabecalho;
 }
 } // namespace
@@ -1140,7 +1228,8 @@ TEST_P(BloqueioProducaoTest, ExportLeavesTheCheckColumnOut)
         EXPECT_FALSE(cabecalho.contains(QString())) << nome.toStdString();
         EXPECT_FALSE(cabecalho.contains(QStringLiteral("SELECIONADO"))) << nome.toStdString();
         EXPECT_TRUE(cabecalho.contains(QStringLiteral("Etiqueta"))) << nome.toStdString();
-        EXPECT_TRUE(s.cxGridLoteEntrada->isColumnVisible(QStringLiteral("SELECIONADO"))) << nome.toStdString();
+        EXPECT_TRUE(s.cxGridLoteEntrada->isColumnVisible(QStringLiteral("SELECIONADO")))
+            << nome.toStdString();
     }
     // A cancelled dialog also gives the column back.
     dialogs->record.clear();
@@ -1152,8 +1241,7 @@ TEST_P(BloqueioProducaoTest, ExportLeavesTheCheckColumnOut)
 
 TEST_P(BloqueioProducaoTest, LabelsTabScreenshot)
 {
-    if (GetParam() != Backend::SQLite)
-        GTEST_SKIP() << "one picture is enough";
+    if (GetParam() != Backend::SQLite) GTEST_SKIP() << "one picture is enough";
     fx->produto(600, QStringLiteral("ALCATRA"));
     fx->produto(700, QStringLiteral("PICANHA"));
     fx->pallet(55);
@@ -1163,14 +1251,14 @@ TEST_P(BloqueioProducaoTest, LabelsTabScreenshot)
     QList<qint64> presas;
     const int produtos[] = {500, 600, 700};
     for (int i = 0; i < 20; ++i) {
-        const qint64 id = fx->etiqueta({.numero = QStringLiteral("2403%1").arg(i + 1, 4, 10, QLatin1Char('0')),
-                                        .produto = produtos[i % 3],
-                                        .pallet = i % 4 == 0 ? QVariant(55) : QVariant(),
-                                        .camara = 3,
-                                        .producao = dia(2024, 3, 10 + i % 5),
-                                        .peso = 18.5 + i * 0.75});
-        if (i % 5 == 2)
-            presas << id;
+        const qint64 id =
+            fx->etiqueta({.numero = QStringLiteral("2403%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                          .produto = produtos[i % 3],
+                          .pallet = i % 4 == 0 ? QVariant(55) : QVariant(),
+                          .camara = 3,
+                          .producao = dia(2024, 3, 10 + i % 5),
+                          .peso = 18.5 + i * 0.75});
+        if (i % 5 == 2) presas << id;
     }
     fx->bloqueia(presas, {.documento = QStringLiteral("RNC-0042"), .setor = setor, .motivo = motivo});
     TF_BloqueioProducao& s = abre();

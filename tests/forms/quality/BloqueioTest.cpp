@@ -4,8 +4,8 @@
 
 #include <tests/support/TelaQualidadeTest.h>
 
-#include <platform/core/Exception.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
+#include <platform/core/Exception.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,26 +20,36 @@
 
 namespace {
 
-const QString kNadaSelecionado = QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!");
+const QString kNadaSelecionado =
+    QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!");
 const QString kConfirmaBloqueio = QStringLiteral("Confirma o Bloqueio dos Produtos selecionados?");
-const QString kConfirmaDocumentos = QStringLiteral("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?");
+const QString kConfirmaDocumentos =
+    QStringLiteral("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?");
 const QString kConfirmaProdutos = QStringLiteral("Confirma o Desbloqueio do(s) Produto(s) selecionado(s)?");
-const QString kStatusRecusado = QStringLiteral(
-    "ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | Devolvida | Recepcionada) para realizar esta "
-    "operação. Por favor verifique.");
-const QString kSetorInvalido =
-    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. Por favor verifique.");
-const QString kMotivoInvalido = QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique.");
-const QString kSemDocumento = QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\".");
-const QString kSemParecer = QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!.");
-const QString kParecerCurto = QStringLiteral(
-    "OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer com valor maior que 10 caracteres!.");
-const QString kMotivoNaoLocalizado = QStringLiteral("ATENÇÃO! MotivoBloqueio não localizada.Por favor verifique.");
-const QString kSetorNaoLocalizado = QStringLiteral("ATENÇÃO! SetorResponsavel não localizada.Por favor verifique.");
+const QString kStatusRecusado =
+    QStringLiteral("ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | Devolvida | "
+                   "Recepcionada) para realizar esta "
+                   "operação. Por favor verifique.");
+const QString kSetorInvalido = QStringLiteral(
+    "OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. Por favor verifique.");
+const QString kMotivoInvalido =
+    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique.");
+const QString kSemDocumento =
+    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\".");
+const QString kSemParecer =
+    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!.");
+const QString kParecerCurto =
+    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer com "
+                   "valor maior que 10 caracteres!.");
+const QString kMotivoNaoLocalizado =
+    QStringLiteral("ATENÇÃO! MotivoBloqueio não localizada.Por favor verifique.");
+const QString kSetorNaoLocalizado =
+    QStringLiteral("ATENÇÃO! SetorResponsavel não localizada.Por favor verifique.");
 const QString kNenhumaBloqueada = QStringLiteral(
     "Nenhuma etiqueta foi bloqueada: todas as etiquetas selecionadas já foram bloqueadas por outro usuário.");
-const QString kDesbloquearSomenteBloqueadas = QStringLiteral(
-    "Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! Por favor, refaça a seleção!");
+const QString kDesbloquearSomenteBloqueadas =
+    QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! Por "
+                   "favor, refaça a seleção!");
 
 QString aviso(const QString& t)
 {
@@ -52,15 +62,13 @@ QString confirma(const QString& t)
 
 QDateTime comoData(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     return QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString celula(const QVariant& v)
 {
-    if (v.isNull())
-        return QStringLiteral("<null>");
+    if (v.isNull()) return QStringLiteral("<null>");
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())))
@@ -95,8 +103,7 @@ protected:
     void SetUp() override
     {
         TelaQualidadeTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         setor = fx->setor(1, QStringLiteral("QUALIDADE"));
         fx->setor(2, QStringLiteral("SETOR DESATIVADO"), 0);
         motivoB = fx->motivo(1, QStringLiteral("SUSPEITA DE CONTAMINACAO"), QStringLiteral("B"));
@@ -147,11 +154,13 @@ protected:
         for (qint64 id : ids) {
             int achou = -1;
             for (int i = 0; i < ordem.size() && achou < 0; ++i)
-                if (q.value(ordem.at(i), q.fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))).toLongLong() == id)
+                if (q.value(ordem.at(i), q.fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")))
+                        .toLongLong() == id)
                     achou = i;
             ASSERT_GE(achou, 0) << "block record " << id << " is not listed";
             m->setData(m->index(achou, 0), Qt::Checked, Qt::CheckStateRole);
-            t->Qr_Bloqueio_Lote_Entrada->moveTo(ordem.at(achou)); // the operator's click also moves the cursor
+            t->Qr_Bloqueio_Lote_Entrada->moveTo(
+                ordem.at(achou)); // the operator's click also moves the cursor
         }
     }
 
@@ -166,10 +175,8 @@ protected:
         vigia.setInterval(5);
         QObject::connect(&vigia, &QTimer::timeout, t.get(), [&] {
             auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(QApplication::activeModalWidget());
-            if (!d)
-                d = t->findChild<TF_BloqueioProducaoDetalhe*>();
-            if (!d || !d->isVisible())
-                return;
+            if (!d) d = t->findChild<TF_BloqueioProducaoDetalhe*>();
+            if (!d || !d->isVisible()) return;
             vigia.stop();
             j.abriu = true;
             j.titulo = d->windowTitle();
@@ -177,16 +184,12 @@ protected:
             j.documentoHabilitado = d->Edt_NumeroDocumento->isEnabled();
             QPointer<TF_BloqueioProducaoDetalhe> vivo(d);
             QTimer::singleShot(10000, d, [d] { d->done(99); }); // never hang
-            if (antes)
-                antes(*d);
-            if (c.setor)
-                d->edtSetorResponsavel->setValue(*c.setor);
-            if (c.motivo)
-                d->edtMotivoBloqueio->setValue(*c.motivo);
+            if (antes) antes(*d);
+            if (c.setor) d->edtSetorResponsavel->setValue(*c.setor);
+            if (c.motivo) d->edtMotivoBloqueio->setValue(*c.motivo);
             if (c.documento && d->Edt_NumeroDocumento->isEnabled())
                 d->Edt_NumeroDocumento->setText(*c.documento);
-            if (c.observacao)
-                d->Memo_Observacao->setPlainText(*c.observacao);
+            if (c.observacao) d->Memo_Observacao->setPlainText(*c.observacao);
             switch (saida) {
             case Saida::Grava:
                 d->B_Bloquear->click();
@@ -203,15 +206,15 @@ protected:
                 j.ficouAberta = true;
                 vivo->B_Sair->click();
             }
-            if (vivo)
-                j.resultado = vivo->result();
+            if (vivo) j.resultado = vivo->result();
         });
         vigia.start();
         comando();
         vigia.stop();
         return j;
     }
-    Janela bloqueia(const Campos& c = {}, Saida s = Saida::Grava, const std::function<void(TF_BloqueioProducaoDetalhe&)>& antes = {})
+    Janela bloqueia(const Campos& c = {}, Saida s = Saida::Grava,
+                    const std::function<void(TF_BloqueioProducaoDetalhe&)>& antes = {})
     {
         return opera([this] { t->B_Bloquear->click(); }, c, s, antes);
     }
@@ -256,28 +259,45 @@ protected:
     // Every row of every table a block or unblock writes.
     QStringList estado()
     {
-        return dump(QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA ORDER BY ID_BLOQUEIO_LOTE_ENTRADA")) +
-               dump(QStringLiteral("SELECT * FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ORDER BY ID_HIST_BLOQUEIO_LOTE_ENTRADA")) +
-               dump(QStringLiteral("SELECT ID_LOTE_ENTRADA, BLOQUEADO FROM KELDA_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"));
+        return dump(QStringLiteral(
+                   "SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA ORDER BY ID_BLOQUEIO_LOTE_ENTRADA")) +
+               dump(QStringLiteral("SELECT * FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ORDER BY "
+                                   "ID_HIST_BLOQUEIO_LOTE_ENTRADA")) +
+               dump(QStringLiteral(
+                   "SELECT ID_LOTE_ENTRADA, BLOQUEADO FROM KELDA_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"));
     }
     QVariant flag(qint64 lote)
     {
-        return plant->scalar(QStringLiteral("SELECT BLOQUEADO FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"), {lote});
+        return plant->scalar(
+            QStringLiteral("SELECT BLOQUEADO FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"), {lote});
     }
-    qint64 conta(const QString& sql, const std::vector<QVariant>& v = {}) { return plant->scalar(sql, v).toLongLong(); }
-    qint64 historicos() { return conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")); }
-    qint64 registros() { return conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")); }
+    qint64 conta(const QString& sql, const std::vector<QVariant>& v = {})
+    {
+        return plant->scalar(sql, v).toLongLong();
+    }
+    qint64 historicos()
+    {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"));
+    }
+    qint64 registros()
+    {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
+    }
     qint64 ultimoRegistro()
     {
-        return conta(QStringLiteral("SELECT COALESCE(MAX(ID_BLOQUEIO_LOTE_ENTRADA), 0) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
+        return conta(QStringLiteral(
+            "SELECT COALESCE(MAX(ID_BLOQUEIO_LOTE_ENTRADA), 0) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
     }
-    // The history of a label, oldest first: BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER.
+    // The history of a label, oldest first: BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO,
+    // OBSERVACAO_PARECER.
     QStringList historia(qint64 lote)
     {
         QStringList out;
         for (const QVariantList& l :
-             linhas(QStringLiteral("SELECT BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
-                                   "WHERE ID_LOTE_ENTRADA = ? ORDER BY DATA_OPERACAO, ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
+             linhas(QStringLiteral(
+                        "SELECT BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO FROM "
+                        "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+                        "WHERE ID_LOTE_ENTRADA = ? ORDER BY DATA_OPERACAO, ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
                     {lote}))
             out << QStringLiteral("%1 %2 %3").arg(celula(l[0]), celula(l[1]), celula(l[2]));
         return out;
@@ -295,18 +315,28 @@ protected:
             out << qint64(rs.at(r, 0).toDouble());
         return out;
     }
-    QDateTime agoraServidor() { return comoData(plant->scalar(QStringLiteral("SELECT sysdate() FROM DUAL"))); }
+    QDateTime agoraServidor()
+    {
+        return comoData(plant->scalar(QStringLiteral("SELECT sysdate() FROM DUAL")));
+    }
 
     // A history row written as another part of the suite (or another operator) writes it.
-    void historico(qint64 lote, int bloqueado, const QVariant& registro, const QDateTime& data, const QVariant& documento = {})
+    void historico(qint64 lote, int bloqueado, const QVariant& registro, const QDateTime& data,
+                   const QVariant& documento = {})
     {
-        plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO, "
-                                  "USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO) VALUES (?, ?, ?, 'OUTRO', ?, ?)"),
-                   {lote, bloqueado, data, registro, documento});
-        plant->sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = ? WHERE ID_LOTE_ENTRADA = ?"), {bloqueado, lote});
+        plant->sql(
+            QStringLiteral(
+                "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, "
+                "DATA_OPERACAO, "
+                "USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO) VALUES (?, ?, ?, 'OUTRO', ?, ?)"),
+            {lote, bloqueado, data, registro, documento});
+        plant->sql(
+            QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = ? WHERE ID_LOTE_ENTRADA = ?"),
+            {bloqueado, lote});
     }
     qint64 etiqueta(const QString& numero) { return fx->etiqueta({.numero = numero}); }
-    qint64 bloqueioComDocumento(const QList<qint64>& lotes, const QString& documento, const QDateTime& data = QDateTime(QDate(2024, 3, 12), QTime(9, 0)))
+    qint64 bloqueioComDocumento(const QList<qint64>& lotes, const QString& documento,
+                                const QDateTime& data = QDateTime(QDate(2024, 3, 12), QTime(9, 0)))
     {
         return fx->bloqueia(lotes, {.data = data, .documento = documento, .setor = setor, .motivo = motivoB});
     }
@@ -323,8 +353,10 @@ protected:
 TEST_P(BloqueioTest, BlockWritesOneRecordAndOneHistoryRowPerTickedLabel)
 {
     // The server's clock runs ten days ahead of this workstation: every date written must be the server's.
-    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '864000')"));
-    const qint64 a = etiqueta(QStringLiteral("A")), b = etiqueta(QStringLiteral("B")), c = etiqueta(QStringLiteral("C"));
+    plant->sql(QStringLiteral(
+        "INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '864000')"));
+    const qint64 a = etiqueta(QStringLiteral("A")), b = etiqueta(QStringLiteral("B")),
+                 c = etiqueta(QStringLiteral("C"));
     const qint64 d = etiqueta(QStringLiteral("D"));
     abre();
     localiza();
@@ -343,10 +375,12 @@ TEST_P(BloqueioTest, BlockWritesOneRecordAndOneHistoryRowPerTickedLabel)
     EXPECT_EQ(lista(1), (QList<qint64>{a, b, c}));
     EXPECT_TRUE(lista(9).isEmpty());
 
-    const QList<QVariantList> reg = linhas(QStringLiteral(
-        "SELECT ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, "
-        "USUARIO_BLOQUEIO, DATA_BLOQUEIO, PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, DATA_DESBLOQUEIO, ID_BOLETIM_OCORRENCIA_DEV "
-        "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
+    const QList<QVariantList> reg =
+        linhas(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, "
+                              "ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, "
+                              "USUARIO_BLOQUEIO, DATA_BLOQUEIO, PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, "
+                              "DATA_DESBLOQUEIO, ID_BOLETIM_OCORRENCIA_DEV "
+                              "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
     ASSERT_EQ(reg.size(), 1);
     const QVariantList& r = reg.first();
     const qint64 id = r[0].toLongLong();
@@ -362,9 +396,11 @@ TEST_P(BloqueioTest, BlockWritesOneRecordAndOneHistoryRowPerTickedLabel)
     for (int i = 8; i <= 11; ++i)
         EXPECT_TRUE(r[i].isNull()) << "column " << i;
 
-    const QList<QVariantList> h = linhas(QStringLiteral(
-        "SELECT ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, "
-        "NUMERO_DOCUMENTO, OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"));
+    const QList<QVariantList> h =
+        linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, "
+                              "DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, "
+                              "NUMERO_DOCUMENTO, OBSERVACAO_PARECER FROM "
+                              "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"));
     ASSERT_EQ(h.size(), 3);
     QList<qint64> lotes;
     for (const QVariantList& l : h) {
@@ -410,15 +446,15 @@ TEST_P(BloqueioTest, RefusedStatusStopsWithTheLabelsBeforeItInTheList)
     const platform::Query& q = *t->Q_LoteEntrada;
     QList<qint64> esperadas;
     for (int r = 0; r < q.recordCount(); ++r) {
-        if (q.value(r, q.fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString() == QStringLiteral("X"))
-            break;
+        if (q.value(r, q.fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString() == QStringLiteral("X")) break;
         if (q.value(r, q.fieldIndex(QStringLiteral("SELECIONADO"))).toInt() == 1)
             esperadas << q.value(r, q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).toLongLong();
     }
     std::sort(esperadas.begin(), esperadas.end());
     EXPECT_EQ(lista(1), esperadas);
     EXPECT_TRUE(lista(9).isEmpty());
-    EXPECT_EQ(q.asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("X")) << "the query stays on the refused row";
+    EXPECT_EQ(q.asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("X"))
+        << "the query stays on the refused row";
     EXPECT_EQ(estado(), antes);
 }
 
@@ -449,15 +485,22 @@ TEST_P(BloqueioTest, BlockedUnblockedAndBlockedAgainKeepsThreeRowsAndTheLatestCo
     c.documento = QStringLiteral("DOC-NOVO");
     ASSERT_EQ(bloqueia(c).resultado, int(QDialog::Accepted));
     const qint64 novo = ultimoRegistro();
-    EXPECT_EQ(dialogs->record, (QStringList{confirma(kConfirmaBloqueio), confirma(kConfirmaDocumentos), confirma(kConfirmaBloqueio)}));
+    EXPECT_EQ(dialogs->record, (QStringList{confirma(kConfirmaBloqueio), confirma(kConfirmaDocumentos),
+                                            confirma(kConfirmaBloqueio)}));
 
     const QString a = QString::number(antigo), n = QString::number(novo);
     EXPECT_EQ(historia(l), (QStringList{QStringLiteral("1 ") + a + QStringLiteral(" DOC-ANTIGO"),
                                         QStringLiteral("0 ") + a + QStringLiteral(" DOC-ANTIGO"),
                                         QStringLiteral("1 ") + n + QStringLiteral(" DOC-NOVO")}));
     // The view gives the newest row, and the labels tab shows its document.
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"), {l}), 1);
-    EXPECT_EQ(conta(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"), {l}),
+    EXPECT_EQ(
+        conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"),
+              {l}),
+        1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM "
+                                   "KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"),
+                    {l}),
               novo);
     t->RdG_Situacao->setItemIndex(1);
     localiza();
@@ -496,8 +539,14 @@ TEST_P(BloqueioTest, ReleaseChoosesTheLatestRowsWithinOneSecond)
         const qint64 r1 = bloqueioComDocumento({}, QStringLiteral("R1"), s);
         const qint64 r2 = bloqueioComDocumento({}, QStringLiteral("R2"), s);
         for (int k : c.linhas)
-            historico(l, k == 0 ? 0 : 1, k == 1 ? QVariant(r1) : k == 2 ? QVariant(r2) : QVariant(), s,
-                      k == 1 ? QVariant(QStringLiteral("R1")) : k == 2 ? QVariant(QStringLiteral("R2")) : QVariant());
+            historico(l, k == 0 ? 0 : 1,
+                      k == 1   ? QVariant(r1)
+                      : k == 2 ? QVariant(r2)
+                               : QVariant(),
+                      s,
+                      k == 1   ? QVariant(QStringLiteral("R1"))
+                      : k == 2 ? QVariant(QStringLiteral("R2"))
+                               : QVariant());
         ASSERT_EQ(flag(l).toInt(), c.bandeira);
         const qint64 antes = historicos();
 
@@ -507,16 +556,20 @@ TEST_P(BloqueioTest, ReleaseChoosesTheLatestRowsWithinOneSecond)
         dialogs->confirmAnswers = {true};
         ASSERT_EQ(desbloqueia().resultado, int(QDialog::Accepted));
         EXPECT_EQ(historicos() - antes, c.liberacoes);
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ? "
-                                       "AND BLOQUEADO = 0 AND ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-                        {l, r1}),
-                  c.liberacoes);
+        EXPECT_EQ(
+            conta(QStringLiteral(
+                      "SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ? "
+                      "AND BLOQUEADO = 0 AND ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                  {l, r1}),
+            c.liberacoes);
         EXPECT_EQ(flag(l).toInt(), c.liberacoes > 0 ? 0 : c.bandeira);
         // R2 is never touched by releasing R1.
-        EXPECT_TRUE(plant->scalar(QStringLiteral("SELECT DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
-                                                 "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-                                  {r2})
-                        .isNull());
+        EXPECT_TRUE(
+            plant
+                ->scalar(QStringLiteral("SELECT DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                                        "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                         {r2})
+                .isNull());
     }
 }
 
@@ -540,11 +593,13 @@ TEST_P(BloqueioTest, UnblockByLabelWritesAHistoryRowWithoutRecord)
     EXPECT_EQ(dialogs->record, QStringList{confirma(kConfirmaProdutos)});
     EXPECT_EQ(lista(1), QList<qint64>{l});
 
-    const QList<QVariantList> h = linhas(QStringLiteral(
-        "SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, "
-        "COALESCE(NUMERO_DOCUMENTO, ''), OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
-        "WHERE ID_LOTE_ENTRADA = ? ORDER BY ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
-                                         {l});
+    const QList<QVariantList> h = linhas(
+        QStringLiteral(
+            "SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, "
+            "ID_BLOQUEIO_LOTE_ENTRADA, "
+            "COALESCE(NUMERO_DOCUMENTO, ''), OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+            "WHERE ID_LOTE_ENTRADA = ? ORDER BY ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
+        {l});
     ASSERT_EQ(h.size(), 2);
     const QVariantList& u = h.last();
     EXPECT_EQ(u[0].toLongLong(), setor);
@@ -558,22 +613,28 @@ TEST_P(BloqueioTest, UnblockByLabelWritesAHistoryRowWithoutRecord)
     EXPECT_EQ(u[7].toString(), QStringLiteral("Análise laboratorial negativa"));
     EXPECT_EQ(flag(l).toLongLong(), 0);
     EXPECT_EQ(flag(outra).toLongLong(), 1);
-    EXPECT_EQ(dump(QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")), registroAntes) << "record " << reg;
+    EXPECT_EQ(dump(QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")), registroAntes)
+        << "record " << reg;
 }
 
 // ----- releasing documents -----------------------------------------------------------------------
 
 TEST_P(BloqueioTest, ReleaseOfDocumentsClosesThemAndReleasesTheirLabelsInOrder)
 {
-    const qint64 a = etiqueta(QStringLiteral("A")), b = etiqueta(QStringLiteral("B")), c = etiqueta(QStringLiteral("C"));
+    const qint64 a = etiqueta(QStringLiteral("A")), b = etiqueta(QStringLiteral("B")),
+                 c = etiqueta(QStringLiteral("C"));
     const qint64 d = etiqueta(QStringLiteral("D")), e = etiqueta(QStringLiteral("E"));
     const qint64 r1 = bloqueioComDocumento({c, a, b}, QStringLiteral("DOC-1"));
     const qint64 r2 = bloqueioComDocumento({d, e}, QStringLiteral("DOC-2"));
     // B was unblocked by label since; E was blocked again later under a newer record.
     historico(b, 0, {}, QDateTime(QDate(2024, 3, 12), QTime(10, 0)));
-    const qint64 r3 = bloqueioComDocumento({e}, QStringLiteral("DOC-3"), QDateTime(QDate(2024, 3, 12), QTime(11, 0)));
-    const QStringList r3Antes = dump(QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1").arg(r3));
-    const qint64 ultimoHist = conta(QStringLiteral("SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"));
+    const qint64 r3 =
+        bloqueioComDocumento({e}, QStringLiteral("DOC-3"), QDateTime(QDate(2024, 3, 12), QTime(11, 0)));
+    const QStringList r3Antes = dump(
+        QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
+            .arg(r3));
+    const qint64 ultimoHist = conta(QStringLiteral(
+        "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"));
 
     abre();
     abaDocumentos();
@@ -590,11 +651,14 @@ TEST_P(BloqueioTest, ReleaseOfDocumentsClosesThemAndReleasesTheirLabelsInOrder)
 
     // Both records closed with the unblocking sector, motive and opinion; documents kept.
     for (qint64 r : {r1, r2}) {
-        const QVariantList x = linhas(QStringLiteral("SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, PARECER_DESBLOQUEIO, "
-                                                     "USUARIO_DESBLOQUEIO, DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
-                                                     "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-                                      {r})
-                                   .first();
+        const QVariantList x =
+            linhas(
+                QStringLiteral(
+                    "SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, PARECER_DESBLOQUEIO, "
+                    "USUARIO_DESBLOQUEIO, DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                    "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                {r})
+                .first();
         EXPECT_EQ(x[0].toLongLong(), setor);
         EXPECT_EQ(x[1].toLongLong(), motivoD);
         EXPECT_EQ(x[2].toString(), r == r1 ? QStringLiteral("DOC-1") : QStringLiteral("DOC-2"));
@@ -603,14 +667,19 @@ TEST_P(BloqueioTest, ReleaseOfDocumentsClosesThemAndReleasesTheirLabelsInOrder)
         const QDateTime f = comoData(x[5]);
         EXPECT_TRUE(antes <= f && f <= depois);
     }
-    EXPECT_EQ(dump(QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1").arg(r3)), r3Antes);
+    EXPECT_EQ(dump(QStringLiteral(
+                       "SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
+                       .arg(r3)),
+              r3Antes);
 
     // New rows: A, C of R1 and D of R2, in ascending label order, each tied to its record and document.
-    const QList<QVariantList> novas = linhas(
-        QStringLiteral("SELECT ID_LOTE_ENTRADA, BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER, USUARIO, "
-                       "ID_MOTIVO_BLOQUEIO FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > ? "
-                       "ORDER BY ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
-        {ultimoHist});
+    const QList<QVariantList> novas =
+        linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA, BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, "
+                              "NUMERO_DOCUMENTO, OBSERVACAO_PARECER, USUARIO, "
+                              "ID_MOTIVO_BLOQUEIO FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
+                              "ID_HIST_BLOQUEIO_LOTE_ENTRADA > ? "
+                              "ORDER BY ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
+               {ultimoHist});
     QStringList vistas;
     for (const QVariantList& n : novas) {
         vistas << QStringLiteral("%1 %2 %3 %4").arg(celula(n[0]), celula(n[1]), celula(n[2]), celula(n[3]));
@@ -619,7 +688,8 @@ TEST_P(BloqueioTest, ReleaseOfDocumentsClosesThemAndReleasesTheirLabelsInOrder)
         EXPECT_EQ(n[6].toLongLong(), motivoD);
     }
     QStringList esperadas;
-    for (auto [lote, reg, doc] : {std::tuple{a, r1, "DOC-1"}, std::tuple{c, r1, "DOC-1"}, std::tuple{d, r2, "DOC-2"}})
+    for (auto [lote, reg, doc] :
+         {std::tuple{a, r1, "DOC-1"}, std::tuple{c, r1, "DOC-1"}, std::tuple{d, r2, "DOC-2"}})
         esperadas << QStringLiteral("%1 0 %2 %3").arg(lote).arg(reg).arg(QString::fromLatin1(doc));
     EXPECT_EQ(vistas, esperadas);
     for (qint64 l : {a, b, c, d})
@@ -640,26 +710,32 @@ TEST_P(BloqueioTest, RecordClosedByAnotherOperatorMeanwhileKeepsItsClosingData)
     marcaDocumentos({r});
     // Another operator closes the record, releases A and blocks it again under a new record, all in the
     // second the first block was written in; B stays blocked by the record.
-    const QDateTime s = comoData(plant->scalar(QStringLiteral("SELECT DATA_BLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE "
-                                                              "ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-                                               {r}));
-    plant->sql(QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET PARECER_DESBLOQUEIO = 'PARECER DO OUTRO', "
-                              "USUARIO_DESBLOQUEIO = 'OUTRO', DATA_DESBLOQUEIO = ? WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+    const QDateTime s = comoData(
+        plant->scalar(QStringLiteral("SELECT DATA_BLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE "
+                                     "ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                      {r}));
+    plant->sql(QStringLiteral(
+                   "UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET PARECER_DESBLOQUEIO = 'PARECER DO OUTRO', "
+                   "USUARIO_DESBLOQUEIO = 'OUTRO', DATA_DESBLOQUEIO = ? WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
                {s, r});
     historico(a, 0, r, s, QStringLiteral("DOC-1"));
     const qint64 novo = bloqueioComDocumento({}, QStringLiteral("DOC-NOVO"), s);
     historico(a, 1, novo, s, QStringLiteral("DOC-NOVO"));
-    const QStringList fechamento = dump(QStringLiteral("SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, "
-                                                       "DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
-                                            .arg(r));
+    const QStringList fechamento =
+        dump(QStringLiteral(
+                 "SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, "
+                 "DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
+                 .arg(r));
     const qint64 antes = historicos();
 
     dialogs->confirmAnswers = {true};
     ASSERT_EQ(desbloqueia().resultado, int(QDialog::Accepted));
-    EXPECT_EQ(dump(QStringLiteral("SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, "
-                                  "DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
-                       .arg(r)),
-              fechamento);
+    EXPECT_EQ(
+        dump(QStringLiteral(
+                 "SELECT ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, "
+                 "DATA_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
+                 .arg(r)),
+        fechamento);
     // Only B, still held by the record, is released; A stays blocked by the newer record.
     EXPECT_EQ(historicos() - antes, 1);
     EXPECT_EQ(historia(b).last(), QStringLiteral("0 %1 DOC-1").arg(r));
@@ -699,7 +775,8 @@ TEST_P(BloqueioTest, OpinionMustBeLongerThanTenCharacters)
             EXPECT_FALSE(j.ficouAberta);
             EXPECT_EQ(dialogs->record, QStringList{confirma(kConfirmaProdutos)});
             EXPECT_EQ(flag(l).toLongLong(), 0);
-            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE OBSERVACAO_PARECER = ?"),
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
+                                           "OBSERVACAO_PARECER = ?"),
                             {c.parecer}),
                       1);
         } else {
@@ -743,10 +820,11 @@ TEST_P(BloqueioTest, CodesThatAreNotOfferedAreNotFound)
         Campos campos = c.bloqueio ? Campos{} : desbloqueio();
         campos.setor = c.setor;
         campos.motivo = c.motivo;
-        const Janela j = opera([this, &c] { (c.bloqueio ? t->B_Bloquear : t->B_Desbloquear)->click(); }, campos, Saida::Grava,
-                               [](TF_BloqueioProducaoDetalhe&) {});
+        const Janela j = opera([this, &c] { (c.bloqueio ? t->B_Bloquear : t->B_Desbloquear)->click(); },
+                               campos, Saida::Grava, [](TF_BloqueioProducaoDetalhe&) {});
         EXPECT_TRUE(j.ficouAberta);
-        EXPECT_EQ(dialogs->record, (QStringList{confirma(c.bloqueio ? kConfirmaBloqueio : kConfirmaProdutos), aviso(c.mensagem)}));
+        EXPECT_EQ(dialogs->record, (QStringList{confirma(c.bloqueio ? kConfirmaBloqueio : kConfirmaProdutos),
+                                                aviso(c.mensagem)}));
         EXPECT_EQ(estado(), antes);
     }
 }
@@ -792,7 +870,8 @@ TEST_P(BloqueioTest, ZeroOrBlankFieldsAreRefusedByTheChecks)
     marcaEtiquetas({QStringLiteral("A")});
     dialogs->confirmAnswers = {true};
     ASSERT_EQ(bloqueia(com(1, 1, QStringLiteral("  DOC 7"))).resultado, int(QDialog::Accepted));
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")).toString(),
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"))
+                  .toString(),
               QStringLiteral("  DOC 7"));
 }
 
@@ -903,7 +982,10 @@ TEST_P(BloqueioTest, LabelsBlockedMeanwhileByAnotherOperatorAreSkipped)
     };
     const Caso casos[] = {
         {"all taken", {0, 1, 2}, kNenhumaBloqueada, {}},
-        {"one taken", {1}, QStringLiteral("2 etiqueta(s) bloqueada(s). As demais 1 já foram bloqueadas por outro usuário."), {0, 2}},
+        {"one taken",
+         {1},
+         QStringLiteral("2 etiqueta(s) bloqueada(s). As demais 1 já foram bloqueadas por outro usuário."),
+         {0, 2}},
         {"none taken", {}, QString(), {0, 1, 2}},
     };
     int rodada = 0;
@@ -935,22 +1017,23 @@ TEST_P(BloqueioTest, LabelsBlockedMeanwhileByAnotherOperatorAreSkipped)
         });
         EXPECT_EQ(j.resultado, int(QDialog::Accepted));
         QStringList esperado{confirma(kConfirmaBloqueio)};
-        if (!c.informacao.isEmpty())
-            esperado << QStringLiteral("information: ") + c.informacao;
+        if (!c.informacao.isEmpty()) esperado << QStringLiteral("information: ") + c.informacao;
         EXPECT_EQ(dialogs->record, esperado);
-        const QList<QVariantList> nossos = linhas(
-            QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 'DOC-1' "
-                           "AND ID_BLOQUEIO_LOTE_ENTRADA > ?"),
-            {ultimo});
+        const QList<QVariantList> nossos =
+            linhas(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                                  "WHERE NUMERO_DOCUMENTO = 'DOC-1' "
+                                  "AND ID_BLOQUEIO_LOTE_ENTRADA > ?"),
+                   {ultimo});
         QList<qint64> bloqueadasPorNos;
         if (c.nossas.isEmpty()) {
             EXPECT_TRUE(nossos.isEmpty()) << "a record without labels was written";
             EXPECT_EQ(estado(), antes);
         } else {
             ASSERT_EQ(nossos.size(), 1);
-            for (const QVariantList& l : linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
-                                                               "ID_BLOQUEIO_LOTE_ENTRADA = ? ORDER BY ID_LOTE_ENTRADA"),
-                                                {nossos.first()[0]}))
+            for (const QVariantList& l : linhas(
+                     QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
+                                    "ID_BLOQUEIO_LOTE_ENTRADA = ? ORDER BY ID_LOTE_ENTRADA"),
+                     {nossos.first()[0]}))
                 bloqueadasPorNos << l[0].toLongLong();
             QList<qint64> esperadas;
             for (int i : c.nossas)
@@ -979,16 +1062,20 @@ TEST_P(BloqueioTest, TypedTextsAreStoredExactly)
     };
     const Caso documentos[] = {
         {"quotes", QStringLiteral("O'Brien \"DOC\" ''"), QStringLiteral("O'Brien \"DOC\" ''")},
-        {"statement end", QStringLiteral("1; DELETE FROM KELDA_PCP.LOTE_ENTRADA; --"), QStringLiteral("1; DELETE FROM KELDA_PCP.LOTE_ENTRADA; --")},
-        {"comments", QStringLiteral("/* x */ -- y :NUMERO_DOCUMENTO ?1 $1"), QStringLiteral("/* x */ -- y :NUMERO_DOCUMENTO ?1 $1")},
+        {"statement end", QStringLiteral("1; DELETE FROM KELDA_PCP.LOTE_ENTRADA; --"),
+         QStringLiteral("1; DELETE FROM KELDA_PCP.LOTE_ENTRADA; --")},
+        {"comments", QStringLiteral("/* x */ -- y :NUMERO_DOCUMENTO ?1 $1"),
+         QStringLiteral("/* x */ -- y :NUMERO_DOCUMENTO ?1 $1")},
         {"100 characters", cem, cem},
         {"101 typed", cem + QStringLiteral("X"), cem},
         {"unicode", QStringLiteral("Lote ção 検査 😀 \u00A0fim"), QStringLiteral("Lote ção 検査 😀 \u00A0fim")},
     };
     const Caso observacoes[] = {
         {"quotes", QStringLiteral("it's \"bad\"\n''"), QStringLiteral("it's \"bad\"\n''")},
-        {"statement end", QStringLiteral("x'); DROP TABLE KELDA_PCP.LOTE_ENTRADA; --"), QStringLiteral("x'); DROP TABLE KELDA_PCP.LOTE_ENTRADA; --")},
-        {"comments", QStringLiteral("/* não */ -- é :OBSERVACAO_PARECER"), QStringLiteral("/* não */ -- é :OBSERVACAO_PARECER")},
+        {"statement end", QStringLiteral("x'); DROP TABLE KELDA_PCP.LOTE_ENTRADA; --"),
+         QStringLiteral("x'); DROP TABLE KELDA_PCP.LOTE_ENTRADA; --")},
+        {"comments", QStringLiteral("/* não */ -- é :OBSERVACAO_PARECER"),
+         QStringLiteral("/* não */ -- é :OBSERVACAO_PARECER")},
         {"2000 characters", dois, dois},
         {"2001 typed", dois + QStringLiteral("X"), dois},
         {"unicode", QStringLiteral("Ação\tçõ 検査 😀"), QStringLiteral("Ação\tçõ 検査 😀")},
@@ -1004,30 +1091,38 @@ TEST_P(BloqueioTest, TypedTextsAreStoredExactly)
         localiza();
         marcaEtiquetas({numero});
         const QString outrasEtiquetas =
-            QStringLiteral("SELECT ID_LOTE_ENTRADA, BLOQUEADO FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA <> %1 ORDER BY 1").arg(l);
+            QStringLiteral("SELECT ID_LOTE_ENTRADA, BLOQUEADO FROM KELDA_PCP.LOTE_ENTRADA WHERE "
+                           "ID_LOTE_ENTRADA <> %1 ORDER BY 1")
+                .arg(l);
         const QStringList etiquetasAntes = dump(outrasEtiquetas);
         const qint64 ultimo = ultimoRegistro();
-        const QString outrosRegistros =
-            QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA <= %1 ORDER BY 1").arg(ultimo);
-        const QString outrosHistoricos = QStringLiteral("SELECT * FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
-                                                        "ID_BLOQUEIO_LOTE_ENTRADA <= %1 ORDER BY 1").arg(ultimo);
+        const QString outrosRegistros = QStringLiteral("SELECT * FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE "
+                                                       "ID_BLOQUEIO_LOTE_ENTRADA <= %1 ORDER BY 1")
+                                            .arg(ultimo);
+        const QString outrosHistoricos =
+            QStringLiteral("SELECT * FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
+                           "ID_BLOQUEIO_LOTE_ENTRADA <= %1 ORDER BY 1")
+                .arg(ultimo);
         const QStringList registrosAntes = dump(outrosRegistros), historicosAntes = dump(outrosHistoricos);
         const qint64 totalHistoricos = historicos();
         dialogs->confirmAnswers = {true};
         Campos c;
         c.documento = d.digitado;
         c.observacao = o.digitado;
-        ASSERT_EQ(bloqueia(c).resultado, int(QDialog::Accepted)) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(bloqueia(c).resultado, int(QDialog::Accepted))
+            << dialogs->record.join(QLatin1Char('\n')).toStdString();
         const qint64 r = ultimoRegistro();
-        const QVariantList reg = linhas(QStringLiteral("SELECT NUMERO_DOCUMENTO, OBSERVACAO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
-                                                       "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-                                        {r})
-                                     .first();
+        const QVariantList reg =
+            linhas(QStringLiteral("SELECT NUMERO_DOCUMENTO, OBSERVACAO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                                  "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                   {r})
+                .first();
         EXPECT_EQ(reg[0].toString(), d.guardado);
         EXPECT_EQ(reg[1].toString(), o.guardado);
-        const QList<QVariantList> h = linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER FROM "
-                                                            "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-                                             {r});
+        const QList<QVariantList> h =
+            linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER FROM "
+                                  "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                   {r});
         ASSERT_EQ(h.size(), 1);
         EXPECT_EQ(h[0][0].toLongLong(), l);
         EXPECT_EQ(h[0][1].toString(), d.guardado);
@@ -1046,17 +1141,22 @@ TEST_P(BloqueioTest, TypedTextsAreStoredExactly)
             marcaDocumentos({r});
             dialogs->confirmAnswers = {true};
             ASSERT_EQ(desbloqueia(desbloqueio(o.digitado)).resultado, int(QDialog::Accepted));
-            EXPECT_EQ(plant->scalar(QStringLiteral("SELECT PARECER_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
-                                                   "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-                                    {r})
-                          .toString(),
-                      o.guardado);
+            EXPECT_EQ(
+                plant
+                    ->scalar(QStringLiteral("SELECT PARECER_DESBLOQUEIO FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                                            "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                             {r})
+                    .toString(),
+                o.guardado);
             EXPECT_EQ(historia(l).last(), QStringLiteral("0 %1 %2").arg(r).arg(d.guardado));
-            EXPECT_EQ(plant->scalar(QStringLiteral("SELECT OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
-                                                   "ID_LOTE_ENTRADA = ? AND BLOQUEADO = 0"),
-                                    {l})
-                          .toString(),
-                      o.guardado);
+            EXPECT_EQ(
+                plant
+                    ->scalar(QStringLiteral(
+                                 "SELECT OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE "
+                                 "ID_LOTE_ENTRADA = ? AND BLOQUEADO = 0"),
+                             {l})
+                    .toString(),
+                o.guardado);
             EXPECT_EQ(flag(l).toLongLong(), 0);
             EXPECT_EQ(dump(outrasEtiquetas), etiquetasAntes);
             EXPECT_EQ(dump(outrosRegistros), registrosAntes);
@@ -1097,12 +1197,17 @@ TEST_P(BloqueioTest, AFailingHistoryInsertLeavesNothingBehind)
     // The database's own text for the refused row; five rows of one statement pass, the sixth does not.
     QString textoDoBanco;
     plant->admin().begin();
-    plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO) "
-                              "SELECT ID_LOTE_ENTRADA, 1, DATA_PRODUCAO FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA <= ?"),
-               {lotes[4]});
+    plant->sql(
+        QStringLiteral(
+            "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO) "
+            "SELECT ID_LOTE_ENTRADA, 1, DATA_PRODUCAO FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA <= "
+            "?"),
+        {lotes[4]});
     try {
-        plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO) "
-                                  "SELECT ID_LOTE_ENTRADA, 1, DATA_PRODUCAO FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"),
+        plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, "
+                                  "BLOQUEADO, DATA_OPERACAO) "
+                                  "SELECT ID_LOTE_ENTRADA, 1, DATA_PRODUCAO FROM KELDA_PCP.LOTE_ENTRADA "
+                                  "WHERE ID_LOTE_ENTRADA = ?"),
                    {lotes[5]});
     } catch (const platform::Exception& e) {
         textoDoBanco = e.message();
@@ -1120,15 +1225,19 @@ TEST_P(BloqueioTest, AFailingHistoryInsertLeavesNothingBehind)
     EXPECT_TRUE(j.abriu);
     EXPECT_FALSE(j.ficouAberta);
     EXPECT_EQ(j.resultado, int(QDialog::Rejected));
-    EXPECT_EQ(dialogs->record, (QStringList{confirma(kConfirmaBloqueio),
-                                            QStringLiteral("error: Falha ao Bloquear os Produtos da Produção!\n") + textoDoBanco}));
+    EXPECT_EQ(
+        dialogs->record,
+        (QStringList{confirma(kConfirmaBloqueio),
+                     QStringLiteral("error: Falha ao Bloquear os Produtos da Produção!\n") + textoDoBanco}));
     EXPECT_EQ(estado(), antes) << "no record, no history row, no flag";
     EXPECT_EQ(aberturas, aberturasAntes) << "no search after a failed write";
     EXPECT_FALSE(session->inTransaction());
 
     // The same session writes normally once the table accepts rows again.
-    plant->admin().executeScript(GetParam() == Backend::SQLite ? QStringLiteral("DROP TRIGGER KELDA_PCP.T_FALHA")
-                                                               : QStringLiteral("DROP TRIGGER T_FALHA ON KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"));
+    plant->admin().executeScript(
+        GetParam() == Backend::SQLite
+            ? QStringLiteral("DROP TRIGGER KELDA_PCP.T_FALHA")
+            : QStringLiteral("DROP TRIGGER T_FALHA ON KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"));
     dialogs->record.clear();
     dialogs->confirmAnswers = {true};
     ASSERT_EQ(bloqueia().resultado, int(QDialog::Accepted));

@@ -29,7 +29,8 @@ namespace {
 using namespace BloqueioSQL;
 // The key-list routines of the data module.
 const char* const kLimpaClausulaIn = "DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE = :Chave";
-const char* const kInsereClausulaIn = "INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )";
+const char* const kInsereClausulaIn =
+    "INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )";
 
 // One operation as a worker ran it.
 struct OperacaoFeita
@@ -69,16 +70,19 @@ protected:
     {
         if (GetParam() == Backend::SQLite) {
             plant->admin().executeScript(QStringLiteral(
-                "CREATE TABLE KELDA_PCP.T_AUDITORIA_BLOQUEIO (ID_BLOQUEIO INTEGER, ESTAVA_FECHADO INTEGER, PARECER VARCHAR(2000));"
+                "CREATE TABLE KELDA_PCP.T_AUDITORIA_BLOQUEIO (ID_BLOQUEIO INTEGER, ESTAVA_FECHADO INTEGER, "
+                "PARECER VARCHAR(2000));"
                 "CREATE TRIGGER KELDA_PCP.T_AUDITA AFTER UPDATE ON BLOQUEIO_LOTE_ENTRADA BEGIN "
                 "INSERT INTO T_AUDITORIA_BLOQUEIO VALUES (NEW.ID_BLOQUEIO_LOTE_ENTRADA, "
                 "CASE WHEN OLD.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END, NEW.PARECER_DESBLOQUEIO); END;"));
         } else {
             plant->admin().executeScript(QStringLiteral(
-                "CREATE TABLE KELDA_PCP.T_AUDITORIA_BLOQUEIO (ID_BLOQUEIO BIGINT, ESTAVA_FECHADO INTEGER, PARECER VARCHAR(2000));"
+                "CREATE TABLE KELDA_PCP.T_AUDITORIA_BLOQUEIO (ID_BLOQUEIO BIGINT, ESTAVA_FECHADO INTEGER, "
+                "PARECER VARCHAR(2000));"
                 "CREATE FUNCTION KELDA_PCP.F_AUDITA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                 "INSERT INTO KELDA_PCP.T_AUDITORIA_BLOQUEIO VALUES (NEW.ID_BLOQUEIO_LOTE_ENTRADA, "
-                "CASE WHEN OLD.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END, NEW.PARECER_DESBLOQUEIO); RETURN NEW; END $$;"
+                "CASE WHEN OLD.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END, NEW.PARECER_DESBLOQUEIO); RETURN "
+                "NEW; END $$;"
                 "CREATE TRIGGER T_AUDITA AFTER UPDATE ON KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
                 "FOR EACH ROW EXECUTE FUNCTION KELDA_PCP.F_AUDITA();"));
         }
@@ -92,7 +96,7 @@ struct Trabalhador
     std::unique_ptr<platform::Session> sessao;
     std::vector<OperacaoFeita> log;
     int revertidas = 0;
-    QStringList erros;         // the text of each rolled-back operation
+    QStringList erros;            // the text of each rolled-back operation
     QStringList listasMisturadas; // key lists that read back other than filled
 };
 
@@ -116,9 +120,15 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
     fx.bloqueia(etiquetas.mid(0, 8), {.setor = setor, .motivo = motivoB});
     fx.bloqueia(etiquetas.mid(8, 8), {.setor = setor, .motivo = motivoB});
     const qint64 historicoInicial =
-        plant->scalar(QStringLiteral("SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")).toLongLong();
+        plant
+            ->scalar(QStringLiteral(
+                "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"))
+            .toLongLong();
     const qint64 registroInicial =
-        plant->scalar(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA")).toLongLong();
+        plant
+            ->scalar(
+                QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"))
+            .toLongLong();
     auditaFechamentos();
 
     std::vector<Trabalhador> equipe(static_cast<size_t>(trabalhadores));
@@ -147,25 +157,24 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                         livres << id;
                     } else {
                         bloqueadas << id;
-                        if (rs.at(r, 2).toString().isEmpty())
-                            semDocumento << id;
+                        if (rs.at(r, 2).toString().isEmpty()) semDocumento << id;
                     }
                 }
-                const platform::ResultSet ab = sql("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
-                                                   "WHERE DATA_DESBLOQUEIO IS NULL");
+                const platform::ResultSet ab =
+                    sql("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                        "WHERE DATA_DESBLOQUEIO IS NULL");
                 for (int r = 0; r < ab.rowCount(); ++r)
                     abertos << ab.at(r, 0).toLongLong();
             }
             OperacaoFeita op;
             const int dado = sorteia(10);
             op.tipo = dado < 5 ? 'B' : dado < 8 ? 'L' : 'E';
-            if (op.tipo == 'L' && abertos.isEmpty())
-                op.tipo = 'B';
+            if (op.tipo == 'L' && abertos.isEmpty()) op.tipo = 'B';
             // Unblocking by label takes labels blocked without a document; a stale grid now and then (or one
             // whose labels without a document are all gone) offers labels blocked under a document since.
-            const QList<qint64>& paraDesbloquear = semDocumento.isEmpty() || sorteia(3) == 0 ? bloqueadas : semDocumento;
-            if (op.tipo == 'E' && paraDesbloquear.isEmpty())
-                op.tipo = 'B';
+            const QList<qint64>& paraDesbloquear =
+                semDocumento.isEmpty() || sorteia(3) == 0 ? bloqueadas : semDocumento;
+            if (op.tipo == 'E' && paraDesbloquear.isEmpty()) op.tipo = 'B';
             op.marca = QStringLiteral("W%1 R%2 %3").arg(eu.numero).arg(rodada).arg(QLatin1Char(op.tipo));
             auto escolhe = [&](QList<qint64> de, int quantos) {
                 QList<qint64> out;
@@ -184,11 +193,12 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             }
             std::sort(op.lista.begin(), op.lista.end());
             const int chave = op.tipo == 'L' ? 9 : 1;
-            QMap<QString, QVariant> p{{QStringLiteral("CODIGO_EMPRESA"), 1.0},
-                                      {QStringLiteral("ID_SETOR_INDUSTRIA"), qlonglong(setor)},
-                                      {QStringLiteral("ID_MOTIVO_BLOQUEIO"), qlonglong(op.tipo == 'B' ? motivoB : motivoD)},
-                                      {QStringLiteral("NUMERO_DOCUMENTO"), op.documento},
-                                      {QStringLiteral("OBSERVACAO_PARECER"), op.marca}};
+            QMap<QString, QVariant> p{
+                {QStringLiteral("CODIGO_EMPRESA"), 1.0},
+                {QStringLiteral("ID_SETOR_INDUSTRIA"), qlonglong(setor)},
+                {QStringLiteral("ID_MOTIVO_BLOQUEIO"), qlonglong(op.tipo == 'B' ? motivoB : motivoD)},
+                {QStringLiteral("NUMERO_DOCUMENTO"), op.documento},
+                {QStringLiteral("OBSERVACAO_PARECER"), op.marca}};
             try {
                 // The key list, filled in one transaction, then read back on the same session.
                 eu.sessao->begin();
@@ -198,15 +208,16 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                 QList<qint64> ordem = op.lista;
                 std::shuffle(ordem.begin(), ordem.end(), sorte);
                 for (qint64 k : ordem)
-                    sql(kInsereClausulaIn, {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("DADOS"), QString::number(k)}});
+                    sql(kInsereClausulaIn,
+                        {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("DADOS"), QString::number(k)}});
                 eu.sessao->commit();
                 const platform::ResultSet lida =
-                    sql("SELECT NUMERO FROM KELDA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO", {{QStringLiteral("C"), chave}});
+                    sql("SELECT NUMERO FROM KELDA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO",
+                        {{QStringLiteral("C"), chave}});
                 QList<qint64> lidas;
                 for (int r = 0; r < lida.rowCount(); ++r)
                     lidas << qint64(lida.at(r, 0).toDouble());
-                if (lidas != op.lista)
-                    eu.listasMisturadas << op.marca;
+                if (lidas != op.lista) eu.listasMisturadas << op.marca;
 
                 eu.sessao->begin();
                 auto valor = [&](const char* texto, qint64 registro) {
@@ -261,8 +272,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             if (op.ok) {
                 porMarca.insert(op.marca, &op);
                 ++ok[op.tipo];
-                if (op.gravadas == 0)
-                    ++vazias[op.tipo];
+                if (op.gravadas == 0) ++vazias[op.tipo];
             } else {
                 revertidasPorMarca.insert(op.marca, &op);
             }
@@ -271,51 +281,63 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
 
     // Block records written during the run.
     QHash<qint64, QString> documentoDoRegistro;
-    const platform::ResultSet regs = plant->sql(QStringLiteral(
-        "SELECT ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO, DATA_DESBLOQUEIO, PARECER_DESBLOQUEIO "
-        "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
+    const platform::ResultSet regs =
+        plant->sql(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO, "
+                                  "DATA_DESBLOQUEIO, PARECER_DESBLOQUEIO "
+                                  "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
     QHash<qint64, QString> parecerFinal;
     for (int r = 0; r < regs.rowCount(); ++r) {
         const qint64 id = regs.at(r, 0).toLongLong();
         documentoDoRegistro.insert(id, regs.at(r, 1).toString());
-        if (!regs.at(r, 3).isNull())
-            parecerFinal.insert(id, regs.at(r, 4).toString());
-        if (id <= registroInicial)
-            continue;
+        if (!regs.at(r, 3).isNull()) parecerFinal.insert(id, regs.at(r, 4).toString());
+        if (id <= registroInicial) continue;
         const OperacaoFeita* op = porMarca.value(regs.at(r, 2).toString());
         if (!op || op->tipo != 'B' || op->registro != id)
-            viola(QStringLiteral("record %1 (%2) not written by a committed block").arg(id).arg(regs.at(r, 2).toString()));
+            viola(QStringLiteral("record %1 (%2) not written by a committed block")
+                      .arg(id)
+                      .arg(regs.at(r, 2).toString()));
     }
     for (const OperacaoFeita* op : std::as_const(porMarca)) {
         if (op->tipo == 'B' && (op->registro != 0) != (op->gravadas > 0))
-            viola(QStringLiteral("%1: record %2 with %3 labels").arg(op->marca).arg(op->registro).arg(op->gravadas));
+            viola(QStringLiteral("%1: record %2 with %3 labels")
+                      .arg(op->marca)
+                      .arg(op->registro)
+                      .arg(op->gravadas));
     }
 
     // Closings: at most one per record, by a committed release that listed it, and the one left standing.
     QHash<qint64, int> fechamentos;
-    const platform::ResultSet aud = plant->sql(QStringLiteral("SELECT ID_BLOQUEIO, ESTAVA_FECHADO, PARECER FROM KELDA_PCP.T_AUDITORIA_BLOQUEIO"));
+    const platform::ResultSet aud = plant->sql(
+        QStringLiteral("SELECT ID_BLOQUEIO, ESTAVA_FECHADO, PARECER FROM KELDA_PCP.T_AUDITORIA_BLOQUEIO"));
     for (int r = 0; r < aud.rowCount(); ++r) {
         const qint64 id = aud.at(r, 0).toLongLong();
         if (aud.at(r, 1).toInt() == 1)
-            viola(QStringLiteral("record %1 changed after it was closed (%2)").arg(id).arg(aud.at(r, 2).toString()));
+            viola(QStringLiteral("record %1 changed after it was closed (%2)")
+                      .arg(id)
+                      .arg(aud.at(r, 2).toString()));
         ++fechamentos[id];
         const OperacaoFeita* op = porMarca.value(aud.at(r, 2).toString());
         if (!op || op->tipo != 'L' || !op->lista.contains(id))
-            viola(QStringLiteral("record %1 closed by %2, not a committed release of it").arg(id).arg(aud.at(r, 2).toString()));
+            viola(QStringLiteral("record %1 closed by %2, not a committed release of it")
+                      .arg(id)
+                      .arg(aud.at(r, 2).toString()));
     }
     for (auto it = documentoDoRegistro.cbegin(); it != documentoDoRegistro.cend(); ++it) {
         const int n = fechamentos.value(it.key());
-        if (n > 1)
-            viola(QStringLiteral("record %1 closed %2 times").arg(it.key()).arg(n));
+        if (n > 1) viola(QStringLiteral("record %1 closed %2 times").arg(it.key()).arg(n));
         if ((n == 1) != parecerFinal.contains(it.key()))
-            viola(QStringLiteral("record %1: %2 closings, closed now: %3").arg(it.key()).arg(n).arg(parecerFinal.contains(it.key())));
+            viola(QStringLiteral("record %1: %2 closings, closed now: %3")
+                      .arg(it.key())
+                      .arg(n)
+                      .arg(parecerFinal.contains(it.key())));
     }
 
     // History, label by label, in its own order (date, then id).
-    const platform::ResultSet hs = plant->sql(QStringLiteral(
-        "SELECT ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, "
-        "OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
-        "ORDER BY ID_LOTE_ENTRADA, DATA_OPERACAO, ID_HIST_BLOQUEIO_LOTE_ENTRADA"));
+    const platform::ResultSet hs =
+        plant->sql(QStringLiteral("SELECT ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, BLOQUEADO, "
+                                  "ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, "
+                                  "OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+                                  "ORDER BY ID_LOTE_ENTRADA, DATA_OPERACAO, ID_HIST_BLOQUEIO_LOTE_ENTRADA"));
     QHash<QString, qint64> linhasPorMarca;
     QHash<qint64, int> ultimaDe; // label -> BLOQUEADO of its latest row
     for (int r = 0; r < hs.rowCount(); ++r) {
@@ -327,58 +349,68 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
         const bool temAnterior = r > 0 && hs.at(r - 1, 1).toLongLong() == lote;
         ultimaDe.insert(lote, bloqueado);
         if (bloqueado == 1 && temAnterior && hs.at(r - 1, 2).toInt() == 1)
-            viola(QStringLiteral("label %1 blocked twice in a row (row %2, %3)").arg(lote).arg(id).arg(marca));
-        if (id <= historicoInicial)
-            continue;
+            viola(
+                QStringLiteral("label %1 blocked twice in a row (row %2, %3)").arg(lote).arg(id).arg(marca));
+        if (id <= historicoInicial) continue;
         const OperacaoFeita* op = porMarca.value(marca);
         if (!op) {
-            viola(QStringLiteral("history row %1 by %2: %3").arg(id).arg(marca,
-                                                                         revertidasPorMarca.contains(marca) ? QStringLiteral("rolled back")
-                                                                                                            : QStringLiteral("unknown")));
+            viola(QStringLiteral("history row %1 by %2: %3")
+                      .arg(id)
+                      .arg(marca, revertidasPorMarca.contains(marca) ? QStringLiteral("rolled back")
+                                                                     : QStringLiteral("unknown")));
             continue;
         }
         ++linhasPorMarca[marca];
         const QString onde = QStringLiteral("history row %1 (label %2) of %3").arg(id).arg(lote).arg(marca);
         if (op->tipo == 'B') {
-            if (bloqueado != 1 || registro.toLongLong() != op->registro || hs.at(r, 4).toString() != op->documento ||
-                !op->lista.contains(lote))
+            if (bloqueado != 1 || registro.toLongLong() != op->registro ||
+                hs.at(r, 4).toString() != op->documento || !op->lista.contains(lote))
                 viola(onde + QStringLiteral(": not the block it belongs to"));
         } else if (op->tipo == 'E') {
             if (bloqueado != 0 || !registro.isNull() || !op->lista.contains(lote))
                 viola(onde + QStringLiteral(": not an unblock by label of a listed label"));
         } else {
             const qint64 reg = registro.toLongLong();
-            if (bloqueado != 0 || !op->lista.contains(reg) || hs.at(r, 4).toString() != documentoDoRegistro.value(reg))
+            if (bloqueado != 0 || !op->lista.contains(reg) ||
+                hs.at(r, 4).toString() != documentoDoRegistro.value(reg))
                 viola(onde + QStringLiteral(": not a release of a listed record"));
             // The label was held by that very record: its previous row is a block row of it (or, within one
             // second, another release row of the same operation).
             const bool valeAnterior = temAnterior && hs.at(r - 1, 3).toLongLong() == reg &&
                                       (hs.at(r - 1, 2).toInt() == 1 || hs.at(r - 1, 5).toString() == marca);
-            if (!valeAnterior)
-                viola(onde + QStringLiteral(": the label was not held by record %1").arg(reg));
+            if (!valeAnterior) viola(onde + QStringLiteral(": the label was not held by record %1").arg(reg));
         }
     }
     for (const OperacaoFeita* op : std::as_const(porMarca))
         if (linhasPorMarca.value(op->marca) != op->gravadas)
-            viola(QStringLiteral("%1 reported %2 rows, the history holds %3").arg(op->marca).arg(op->gravadas).arg(linhasPorMarca.value(op->marca)));
+            viola(QStringLiteral("%1 reported %2 rows, the history holds %3")
+                      .arg(op->marca)
+                      .arg(op->gravadas)
+                      .arg(linhasPorMarca.value(op->marca)));
 
     // Flags: 1 exactly when the latest history row is a block row.
-    const platform::ResultSet fl =
-        plant->sql(QStringLiteral("SELECT ID_LOTE_ENTRADA, COALESCE(BLOQUEADO, 0) FROM KELDA_PCP.LOTE_ENTRADA"));
+    const platform::ResultSet fl = plant->sql(
+        QStringLiteral("SELECT ID_LOTE_ENTRADA, COALESCE(BLOQUEADO, 0) FROM KELDA_PCP.LOTE_ENTRADA"));
     for (int r = 0; r < fl.rowCount(); ++r) {
         const qint64 lote = fl.at(r, 0).toLongLong();
         const int esperado = ultimaDe.value(lote, 0);
         if (fl.at(r, 1).toInt() != esperado)
-            viola(QStringLiteral("label %1: flag %2, latest history row says %3").arg(lote).arg(fl.at(r, 1).toInt()).arg(esperado));
+            viola(QStringLiteral("label %1: flag %2, latest history row says %3")
+                      .arg(lote)
+                      .arg(fl.at(r, 1).toInt())
+                      .arg(esperado));
     }
 
     int total = 0;
     for (int n : std::as_const(ok))
         total += n;
-    std::printf("[ stress   ] %s: %d sessions, %lld ms; operations committed %d (block %d of which %d found every label taken, "
-                "unblock by label %d, release %d of which %d released nothing), rolled back %d; violations %lld\n",
-                postgres ? "PostgreSQL" : "SQLite", trabalhadores, qlonglong(duracao), total, ok.value('B'), vazias.value('B'),
-                ok.value('E'), ok.value('L'), vazias.value('L'), revertidas, qlonglong(violacoes.size()));
+    std::printf(
+        "[ stress   ] %s: %d sessions, %lld ms; operations committed %d (block %d of which %d found every "
+        "label taken, "
+        "unblock by label %d, release %d of which %d released nothing), rolled back %d; violations %lld\n",
+        postgres ? "PostgreSQL" : "SQLite", trabalhadores, qlonglong(duracao), total, ok.value('B'),
+        vazias.value('B'), ok.value('E'), ok.value('L'), vazias.value('L'), revertidas,
+        qlonglong(violacoes.size()));
     for (const QString& e : amostraErros.mid(0, 4))
         std::printf("[ stress   ]   rolled back: %s\n", qPrintable(e));
     for (const QString& v : violacoes.mid(0, 20))

@@ -3,8 +3,8 @@
 
 #include <tests/support/TelaQualidadeTest.h>
 
-#include <platform/i18n/Formatting.h>
 #include <data/U_Rotinas.h>
+#include <platform/i18n/Formatting.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,10 +26,12 @@ inline void PrintTo(const QString& s, std::ostream* os)
 namespace {
 
 const QString kEmpresa = QStringLiteral("Atenção! Informe o campo Empresa!");
-const QString kDataInicial = QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique.");
-const QString kDataFinal = QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique.");
-const QString kDataOrdem =
-    QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.");
+const QString kDataInicial =
+    QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique.");
+const QString kDataFinal =
+    QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique.");
+const QString kDataOrdem = QStringLiteral(
+    "ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.");
 
 QString S(const char* texto)
 {
@@ -60,8 +62,7 @@ protected:
     void SetUp() override
     {
         TelaQualidadeTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         // Blocking by return is on unless a test turns it off: return blocks then stay off the documents tab.
         fx->ativaBloqueioDevolucao(1, 1);
         setor = fx->setor(11, QStringLiteral("EXPEDICAO"));
@@ -74,8 +75,7 @@ protected:
     {
         mostraTela();
         t->PgC_ControleQualidade->setCurrentWidget(t.get()->*aba);
-        if (comEmpresa)
-            t->edtEmpresa->setValue(1);
+        if (comEmpresa) t->edtEmpresa->setValue(1);
         dialogs->record.clear();
         return *t;
     }
@@ -90,37 +90,48 @@ protected:
     void localiza() { t->B_Localizar->click(); }
 
     // A block under the test sector and motive of labels with the given weights.
-    qint64 bloco(const QString& documento, const QList<double>& pesos, const QDateTime& data = dia(2024, 5, 10, 9),
-                 const QVariant& boletim = {}, int empresa = 1)
+    qint64 bloco(const QString& documento, const QList<double>& pesos,
+                 const QDateTime& data = dia(2024, 5, 10, 9), const QVariant& boletim = {}, int empresa = 1)
     {
         QList<qint64> lotes;
         for (double p : pesos)
             lotes << fx->etiqueta({.peso = p});
         lotesDoBloco = lotes;
-        return fx->bloqueia(lotes, {.data = data, .documento = documento, .boletim = boletim, .setor = setor, .motivo = motivo,
+        return fx->bloqueia(lotes, {.data = data,
+                                    .documento = documento,
+                                    .boletim = boletim,
+                                    .setor = setor,
+                                    .motivo = motivo,
                                     .empresa = empresa});
     }
     void fecha(qint64 bloqueio)
     {
-        plant->sql(QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = ?, USUARIO_DESBLOQUEIO = 'QUALIDADE' "
+        plant->sql(QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = ?, "
+                                  "USUARIO_DESBLOQUEIO = 'QUALIDADE' "
                                   "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
                    {dia(2024, 5, 20), bloqueio});
     }
     // An occurrence report of a physical return with its order and a return lot.
-    void boletim(int id, const QVariant& pedido, const QString& operacao = QStringLiteral("I"), int fisica = 1)
+    void boletim(int id, const QVariant& pedido, const QString& operacao = QStringLiteral("I"),
+                 int fisica = 1)
     {
         fx->boletim(id);
-        plant->sql(QStringLiteral("UPDATE KELDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_PEDIDO = ?, OPERACAO = ?, "
-                                  "GERA_RECEPCAO_FISICA = ? WHERE ID_BOLETIM_OCORRENCIA_DEV = ?"),
-                   {pedido, operacao, fisica, id});
-        plant->sql(QStringLiteral("INSERT INTO KELDA_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV, DATA) VALUES (?, ?, ?)"),
+        plant->sql(
+            QStringLiteral("UPDATE KELDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_PEDIDO = ?, OPERACAO = ?, "
+                           "GERA_RECEPCAO_FISICA = ? WHERE ID_BOLETIM_OCORRENCIA_DEV = ?"),
+            {pedido, operacao, fisica, id});
+        plant->sql(QStringLiteral("INSERT INTO KELDA_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, "
+                                  "ID_BOLETIM_OCORRENCIA_DEV, DATA) VALUES (?, ?, ?)"),
                    {id, id, dia(2024, 3, 11)});
     }
     void pedido(int id, const QDateTime& emissao)
     {
-        if (plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1")).toInt() == 0)
-            plant->sql(QStringLiteral("INSERT INTO KELDA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (1, 'CLIENTE TESTE')"));
-        plant->sql(QStringLiteral("INSERT INTO KELDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, DATA_EMISSAO) "
+        if (plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1"))
+                .toInt() == 0)
+            plant->sql(QStringLiteral(
+                "INSERT INTO KELDA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (1, 'CLIENTE TESTE')"));
+        plant->sql(QStringLiteral("INSERT INTO KELDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, "
+                                  "CODIGO_CLIENTE, DATA_EMISSAO) "
                                   "VALUES (?, 1, 1, ?)"),
                    {id, emissao});
     }
@@ -129,8 +140,7 @@ protected:
     static QStringList coluna(const platform::Query& q, const QString& campo)
     {
         QStringList l;
-        if (!q.active())
-            return l;
+        if (!q.active()) return l;
         const int c = q.fieldIndex(campo);
         for (int r = 0; r < q.recordCount(); ++r)
             l << q.value(r, c).toString();
@@ -150,18 +160,23 @@ protected:
             if (q.value(r, c).toString() == documento)
                 for (int f = 0; f < q.fieldCount(); ++f)
                     m[q.fieldName(f).toUpper()] = q.value(r, f);
-        if (m.empty())
-            ADD_FAILURE() << "no row for document " << documento.toStdString();
+        if (m.empty()) ADD_FAILURE() << "no row for document " << documento.toStdString();
         return m;
     }
-    QStringList documentos() const { return coluna(*t->Qr_Bloqueio_Lote_Entrada, QStringLiteral("NUMERO_DOCUMENTO")); }
-    QStringList devolucoes() const { return coluna(*t->Qr_Bloqueio_Devolucao, QStringLiteral("NUMERO_DOCUMENTO")); }
+    QStringList documentos() const
+    {
+        return coluna(*t->Qr_Bloqueio_Lote_Entrada, QStringLiteral("NUMERO_DOCUMENTO"));
+    }
+    QStringList devolucoes() const
+    {
+        return coluna(*t->Qr_Bloqueio_Devolucao, QStringLiteral("NUMERO_DOCUMENTO"));
+    }
 
     // Ticks the document filter of the tab and chooses the operator and the text.
-    static void filtraDocumento(QCheckBox* caixa, QComboBox* operador, QLineEdit* edit, const QString& op, const QString& texto)
+    static void filtraDocumento(QCheckBox* caixa, QComboBox* operador, QLineEdit* edit, const QString& op,
+                                const QString& texto)
     {
-        if (!caixa->isChecked())
-            caixa->click();
+        if (!caixa->isChecked()) caixa->click();
         operador->setCurrentText(op);
         edit->setText(texto);
     }
@@ -181,12 +196,15 @@ protected:
     {
         QTimer::singleShot(0, F_PesquisaGlobal5, [passo] {
             passo();
-            if (F_PesquisaGlobal5->isVisible())
-                F_PesquisaGlobal5->B_CancelaClick();
+            if (F_PesquisaGlobal5->isVisible()) F_PesquisaGlobal5->B_CancelaClick();
         });
     }
 
-    qint64 linhas(const char* tabela) { return plant->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toLongLong(); }
+    qint64 linhas(const char* tabela)
+    {
+        return plant->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela))
+            .toLongLong();
+    }
 
     qint64 setor = 0;
     qint64 motivo = 0;
@@ -249,10 +267,11 @@ TEST_P(DocumentosTest, DateRangeChecksStopWithTheirMessageAndFocus)
         {"no end", QDate(2024, 5, 10), {}, kDataFinal, false},
         {"reversed", QDate(2024, 5, 11), QDate(2024, 5, 10), kDataOrdem, false},
     };
-    for (const Aba& a : {Aba{"documents", false, &TF_BloqueioProducao::CkB_DataBloqueio, &TF_BloqueioProducao::Edt_DataBloqueioInicio,
-                             &TF_BloqueioProducao::Edt_DataBloqueioFinal},
-                         Aba{"returns", true, &TF_BloqueioProducao::CkB_Periodo, &TF_BloqueioProducao::Edt_PeriodoInicio,
-                             &TF_BloqueioProducao::Edt_PeriodoFinal}}) {
+    for (const Aba& a :
+         {Aba{"documents", false, &TF_BloqueioProducao::CkB_DataBloqueio,
+              &TF_BloqueioProducao::Edt_DataBloqueioInicio, &TF_BloqueioProducao::Edt_DataBloqueioFinal},
+          Aba{"returns", true, &TF_BloqueioProducao::CkB_Periodo, &TF_BloqueioProducao::Edt_PeriodoInicio,
+              &TF_BloqueioProducao::Edt_PeriodoFinal}}) {
         TF_BloqueioProducao& s = a.devolucao ? abreDevolucoes() : abreDocumentos();
         QCheckBox* caixa = s.*a.caixa;
         platform::DateEdit* ini = s.*a.ini;
@@ -280,16 +299,15 @@ TEST_P(DocumentosTest, DateRangeChecksStopWithTheirMessageAndFocus)
         for (const Caso& c : casos) {
             ini->clearDate();
             fim->clearDate();
-            if (c.ini.isValid())
-                ini->setDate(c.ini);
-            if (c.fim.isValid())
-                fim->setDate(c.fim);
+            if (c.ini.isValid()) ini->setDate(c.ini);
+            if (c.fim.isValid()) fim->setDate(c.fim);
             s.edtEmpresa->setFocus();
             dialogs->record.clear();
             localiza();
             EXPECT_EQ(dialogs->record, QStringList{aviso(c.mensagem)}) << a.nome << ": " << c.nome;
             EXPECT_FALSE(q->active()) << a.nome << ": " << c.nome;
-            EXPECT_EQ(QApplication::focusWidget(), c.focoNoInicio ? static_cast<QWidget*>(ini) : fim) << a.nome << ": " << c.nome;
+            EXPECT_EQ(QApplication::focusWidget(), c.focoNoInicio ? static_cast<QWidget*>(ini) : fim)
+                << a.nome << ": " << c.nome;
         }
     }
 }
@@ -297,13 +315,14 @@ TEST_P(DocumentosTest, DateRangeChecksStopWithTheirMessageAndFocus)
 TEST_P(DocumentosTest, EndDateCountsUpToTheLastSecondOfItsDay)
 {
     boletim(800, {});
-    const QDateTime datas[] = {dia(2024, 5, 9, 23, 59, 59), dia(2024, 5, 10), dia(2024, 5, 10, 23, 59), dia(2024, 5, 10, 23, 59, 59),
-                               dia(2024, 5, 11)};
+    const QDateTime datas[] = {dia(2024, 5, 9, 23, 59, 59), dia(2024, 5, 10), dia(2024, 5, 10, 23, 59),
+                               dia(2024, 5, 10, 23, 59, 59), dia(2024, 5, 11)};
     for (const QDateTime& d : datas) {
         bloco(QStringLiteral("D ") + d.toString(QStringLiteral("dd HH:mm:ss")), {1}, d);
         bloco(QStringLiteral("R ") + d.toString(QStringLiteral("dd HH:mm:ss")), {1}, d, 800);
     }
-    const QStringList dentro{QStringLiteral("10 00:00:00"), QStringLiteral("10 23:59:00"), QStringLiteral("10 23:59:59")};
+    const QStringList dentro{QStringLiteral("10 00:00:00"), QStringLiteral("10 23:59:00"),
+                             QStringLiteral("10 23:59:59")};
     auto com = [&](const QString& prefixo) {
         QStringList l;
         for (const QString& d : dentro)
@@ -331,8 +350,8 @@ TEST_P(DocumentosTest, EndDateCountsUpToTheLastSecondOfItsDay)
 TEST_P(DocumentosTest, DocumentOperatorsOnBothTabs)
 {
     boletim(800, {});
-    const QStringList docs{QStringLiteral("123"), QStringLiteral("123-A"), QStringLiteral("A-123"), QStringLiteral("X123Y"),
-                           QStringLiteral("1-2-3"), QStringLiteral("12")};
+    const QStringList docs{QStringLiteral("123"),   QStringLiteral("123-A"), QStringLiteral("A-123"),
+                           QStringLiteral("X123Y"), QStringLiteral("1-2-3"), QStringLiteral("12")};
     for (const QString& d : docs) {
         bloco(d, {1});
         bloco(d, {1}, dia(2024, 5, 10, 9), 800);
@@ -348,23 +367,24 @@ TEST_P(DocumentosTest, DocumentOperatorsOnBothTabs)
         {QStringLiteral("Iniciado"), QStringLiteral("123"), L({"123", "123-A"})},
         {QStringLiteral("Finalizado"), QStringLiteral("123"), L({"123", "A-123"})},
         {QStringLiteral("="), QStringLiteral("123"), L({"123"})},
-        {QStringLiteral("="), QStringLiteral(" 123"), {}}, // the text goes as typed
+        {QStringLiteral("="), QStringLiteral(" 123"), {}},        // the text goes as typed
         {QStringLiteral("Contendo"), QStringLiteral("x123"), {}}, // case counts
     };
     for (bool devolucao : {false, true}) {
         TF_BloqueioProducao& s = devolucao ? abreDevolucoes() : abreDocumentos();
-        if (devolucao)
-            s.RdG_SituacaoDevolucao->setItemIndex(2);
+        if (devolucao) s.RdG_SituacaoDevolucao->setItemIndex(2);
         QCheckBox* caixa = devolucao ? s.CkB_DocumentoDevolucao : s.CkB_Documentos;
         QComboBox* operador = devolucao ? s.ComboOperadorDevolucao : s.ComboOperador;
         QLineEdit* edit = devolucao ? s.Edt_DocumentoDevolucao : s.Edt_Documento;
         localiza();
-        EXPECT_EQ(ordenados(devolucao ? devolucoes() : documentos()), ordenados(docs)) << "unticked: every document";
+        EXPECT_EQ(ordenados(devolucao ? devolucoes() : documentos()), ordenados(docs))
+            << "unticked: every document";
         for (const Caso& c : casos) {
             filtraDocumento(caixa, operador, edit, c.operador, c.texto);
             localiza();
             EXPECT_EQ(ordenados(devolucao ? devolucoes() : documentos()), ordenados(c.esperados))
-                << (devolucao ? "returns " : "documents ") << c.operador.toStdString() << " '" << c.texto.toStdString() << "'";
+                << (devolucao ? "returns " : "documents ") << c.operador.toStdString() << " '"
+                << c.texto.toStdString() << "'";
         }
         EXPECT_EQ(dialogs->record, QStringList{});
         // Unticking empties the text and the operator and searches everything again.
@@ -389,13 +409,16 @@ TEST_P(DocumentosTest, EmptyDocumentWarnsWithTheOperatorInQuotes)
         QComboBox* operador = devolucao ? s.ComboOperadorDevolucao : s.ComboOperador;
         QLineEdit* edit = devolucao ? s.Edt_DocumentoDevolucao : s.Edt_Documento;
         platform::Query* q = devolucao ? s.Qr_Bloqueio_Devolucao : s.Qr_Bloqueio_Lote_Entrada;
-        for (const QString& op : {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("=")}) {
+        for (const QString& op : {QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
+                                  QStringLiteral("Finalizado"), QStringLiteral("=")}) {
             for (const QString& texto : {QString(), QStringLiteral("   ")}) {
                 filtraDocumento(caixa, operador, edit, op, texto);
                 dialogs->record.clear();
                 localiza();
-                EXPECT_EQ(dialogs->record,
-                          QStringList{aviso(QStringLiteral("Atenção! Favor informar o documento para a opção \"") + op + QStringLiteral("\"."))})
+                EXPECT_EQ(
+                    dialogs->record,
+                    QStringList{aviso(QStringLiteral("Atenção! Favor informar o documento para a opção \"") +
+                                      op + QStringLiteral("\"."))})
                     << op.toStdString();
                 EXPECT_FALSE(q->active());
             }
@@ -427,8 +450,13 @@ TEST_P(DocumentosTest, LeavingADocumentFieldWithTextSearches)
 TEST_P(DocumentosTest, HostileDocumentTextIsOnlyALikePattern)
 {
     const QString comando = QStringLiteral("X'; DELETE FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA; --");
-    const QStringList docs{QStringLiteral("O'BRIEN"), QStringLiteral("50% OFF"), QStringLiteral("500 KG"), QStringLiteral("A--B"),
-                           QStringLiteral("A_B"), QStringLiteral("AXB"), comando};
+    const QStringList docs{QStringLiteral("O'BRIEN"),
+                           QStringLiteral("50% OFF"),
+                           QStringLiteral("500 KG"),
+                           QStringLiteral("A--B"),
+                           QStringLiteral("A_B"),
+                           QStringLiteral("AXB"),
+                           comando};
     for (const QString& d : docs)
         bloco(d, {1});
     const qint64 blocos = linhas("KELDA_PCP.BLOQUEIO_LOTE_ENTRADA");
@@ -443,20 +471,23 @@ TEST_P(DocumentosTest, HostileDocumentTextIsOnlyALikePattern)
         {QStringLiteral("Contendo"), QStringLiteral("'"), {S("O'BRIEN"), comando}},
         {QStringLiteral("="), QStringLiteral("O'BRIEN"), L({"O'BRIEN"})},
         {QStringLiteral("Contendo"), QStringLiteral("--"), {S("A--B"), comando}},
-        {QStringLiteral("Contendo"), QStringLiteral("50%"), L({"50% OFF", "500 KG"})},  // % stays a wildcard
+        {QStringLiteral("Contendo"), QStringLiteral("50%"), L({"50% OFF", "500 KG"})}, // % stays a wildcard
         {QStringLiteral("Contendo"), QStringLiteral("A_B"), L({"A_B", "AXB"})},        // so does _
         {QStringLiteral("="), QStringLiteral("A_B"), L({"A_B"})},
         {QStringLiteral("Iniciado"), QStringLiteral("%"), docs},
         {QStringLiteral("="), QStringLiteral("%"), {}},
         {QStringLiteral("="), comando, {comando}},
         {QStringLiteral("Contendo"), QStringLiteral("' OR '1'='1"), {}},
-        {QStringLiteral("Contendo"), QStringLiteral("'); DROP TABLE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA; --"), {}},
+        {QStringLiteral("Contendo"),
+         QStringLiteral("'); DROP TABLE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA; --"),
+         {}},
     };
     TF_BloqueioProducao& s = abreDocumentos();
     for (const Caso& c : casos) {
         filtraDocumento(s.CkB_Documentos, s.ComboOperador, s.Edt_Documento, c.operador, c.texto);
         localiza();
-        EXPECT_EQ(ordenados(documentos()), ordenados(c.esperados)) << c.operador.toStdString() << " " << c.texto.toStdString();
+        EXPECT_EQ(ordenados(documentos()), ordenados(c.esperados))
+            << c.operador.toStdString() << " " << c.texto.toStdString();
     }
     EXPECT_EQ(dialogs->record, QStringList{});
     EXPECT_EQ(linhas("KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"), blocos);
@@ -467,7 +498,8 @@ TEST_P(DocumentosTest, HostileDocumentTextIsOnlyALikePattern)
     bloco(comando, {1}, dia(2024, 5, 10, 9), 800);
     bloco(QStringLiteral("OUTRO"), {1}, dia(2024, 5, 10, 9), 800);
     abreDevolucoes();
-    filtraDocumento(t->CkB_DocumentoDevolucao, t->ComboOperadorDevolucao, t->Edt_DocumentoDevolucao, QStringLiteral("="), comando);
+    filtraDocumento(t->CkB_DocumentoDevolucao, t->ComboOperadorDevolucao, t->Edt_DocumentoDevolucao,
+                    QStringLiteral("="), comando);
     localiza();
     EXPECT_EQ(devolucoes(), QStringList{comando});
     EXPECT_EQ(linhas("KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"), blocos + 2);
@@ -482,10 +514,12 @@ TEST_P(DocumentosTest, OnlyOpenBlocksOfTheCompanyWithLiveLabelsAreListed)
     bloco(QStringLiteral("ABERTO"), {10.25, 4.5}, dia(2024, 5, 12, 9));
     fecha(bloco(QStringLiteral("FECHADO"), {1}));
     bloco(QStringLiteral("CANCELADO"), {1, 2});
-    plant->sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE ID_LOTE_ENTRADA IN (?, ?)"),
-               {lotesDoBloco.at(0), lotesDoBloco.at(1)});
+    plant->sql(
+        QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE ID_LOTE_ENTRADA IN (?, ?)"),
+        {lotesDoBloco.at(0), lotesDoBloco.at(1)});
     bloco(QStringLiteral("MEIO"), {3, 7}, dia(2024, 5, 11, 9));
-    plant->sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE ID_LOTE_ENTRADA = ?"), {lotesDoBloco.at(1)});
+    plant->sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE ID_LOTE_ENTRADA = ?"),
+               {lotesDoBloco.at(1)});
     bloco(QStringLiteral("DEVOLUCAO"), {1}, dia(2024, 5, 10, 9), 800);
     bloco(QStringLiteral("OUTRA EMPRESA"), {1}, dia(2024, 5, 10, 9), {}, 2);
 
@@ -515,8 +549,10 @@ TEST_P(DocumentosTest, SectorAndMotiveNarrowUnlessZero)
     const qint64 outroSetor = fx->setor(12, QStringLiteral("ABATE"));
     const qint64 outroMotivo = fx->motivo(22, QStringLiteral("EMBALAGEM"));
     bloco(QStringLiteral("S11M21"), {1});
-    fx->bloqueia({fx->etiqueta()}, {.documento = QStringLiteral("S12M21"), .setor = outroSetor, .motivo = motivo});
-    fx->bloqueia({fx->etiqueta()}, {.documento = QStringLiteral("S11M22"), .setor = setor, .motivo = outroMotivo});
+    fx->bloqueia({fx->etiqueta()},
+                 {.documento = QStringLiteral("S12M21"), .setor = outroSetor, .motivo = motivo});
+    fx->bloqueia({fx->etiqueta()},
+                 {.documento = QStringLiteral("S11M22"), .setor = setor, .motivo = outroMotivo});
     struct Caso
     {
         int setor, motivo;
@@ -548,7 +584,8 @@ TEST_P(DocumentosTest, DocumentsToolbarFollowsOpenAndClose)
     // A selection shows its totals; closing the query by a filter box puts them back to zero.
     QAbstractItemModel* m = s.Grid_DocumentosBloqueados->view()->model();
     m->setData(m->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-    EXPECT_NE(s.Lbl_PesoDocumentoSelecionado->text(), platform::formatNumber(0, QStringLiteral("###,###,##0.000")));
+    EXPECT_NE(s.Lbl_PesoDocumentoSelecionado->text(),
+              platform::formatNumber(0, QStringLiteral("###,###,##0.000")));
     s.CkB_Documentos->click();
     EXPECT_FALSE(s.Qr_Bloqueio_Lote_Entrada->active());
     EXPECT_EQ(s.Lbl_QtdeDocumentoSelecionado->text(), QStringLiteral("0,00"));
@@ -557,7 +594,8 @@ TEST_P(DocumentosTest, DocumentsToolbarFollowsOpenAndClose)
     EXPECT_FALSE(s.Spb_DetalhesDocumentosBloqueio->isEnabled());
 
     // An empty result leaves everything disabled.
-    filtraDocumento(s.CkB_Documentos, s.ComboOperador, s.Edt_Documento, QStringLiteral("="), QStringLiteral("Z"));
+    filtraDocumento(s.CkB_Documentos, s.ComboOperador, s.Edt_Documento, QStringLiteral("="),
+                    QStringLiteral("Z"));
     localiza();
     EXPECT_TRUE(s.Qr_Bloqueio_Lote_Entrada->active());
     EXPECT_FALSE(s.B_Desbloquear->isEnabled());
@@ -573,9 +611,11 @@ TEST_P(DocumentosTest, ReturnsBySituationWithResultAndStillBlockedWeight)
     // Pending, nothing released; the system that writes return blocks wrote one label's block row twice:
     // the label still counts and weighs once.
     const qint64 pendente = bloco(QStringLiteral("PENDENTE"), {10, 20, 30}, dia(2024, 5, 10, 9), 800);
-    plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO, "
-                              "ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO) VALUES (?, 1, ?, ?, 'PENDENTE')"),
-               {lotesDoBloco.at(0), dia(2024, 5, 10, 10), pendente});
+    plant->sql(
+        QStringLiteral(
+            "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, DATA_OPERACAO, "
+            "ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO) VALUES (?, 1, ?, ?, 'PENDENTE')"),
+        {lotesDoBloco.at(0), dia(2024, 5, 10, 10), pendente});
     // Analysed, one of three released: only the two still blocked weigh.
     const qint64 parcial = bloco(QStringLiteral("PARCIAL"), {1, 2, 4}, dia(2024, 5, 11, 9), 800);
     fx->desbloqueia(lotesDoBloco.at(2), parcial, dia(2024, 5, 15));
@@ -595,9 +635,11 @@ TEST_P(DocumentosTest, ReturnsBySituationWithResultAndStillBlockedWeight)
     };
     TF_BloqueioProducao& s = abreDevolucoes();
     ASSERT_TRUE(s.PgC_ControleQualidade->isTabVisible(s.PgC_ControleQualidade->indexOf(s.TbS_Devolucoes)));
-    for (const Caso& c : {Caso{0, L({"PENDENTE"})}, Caso{1, L({"PARCIAL", "INTEGRAL"})}, Caso{2, L({"PENDENTE", "PARCIAL", "INTEGRAL"})}}) {
+    for (const Caso& c : {Caso{0, L({"PENDENTE"})}, Caso{1, L({"PARCIAL", "INTEGRAL"})},
+                          Caso{2, L({"PENDENTE", "PARCIAL", "INTEGRAL"})}}) {
         s.RdG_SituacaoDevolucao->findChildren<QRadioButton*>().at(c.situacao)->click();
-        EXPECT_EQ(devolucoes(), c.esperados) << "situation " << c.situacao << " searches at once, ordered by date";
+        EXPECT_EQ(devolucoes(), c.esperados)
+            << "situation " << c.situacao << " searches at once, ordered by date";
     }
     struct Esperado
     {
@@ -611,22 +653,51 @@ TEST_P(DocumentosTest, ReturnsBySituationWithResultAndStillBlockedWeight)
                               Esperado{"PARCIAL", "Analisado", "Liberado parcial", 3, 1, 3},
                               Esperado{"INTEGRAL", "Analisado", "Liberado Integral", 2, 2, 0}}) {
         const auto r = linha(*s.Qr_Bloqueio_Devolucao, QString::fromUtf8(e.documento));
-        EXPECT_EQ(r.at(QStringLiteral("SITUACAO_DESCRICAO")).toString(), QString::fromUtf8(e.situacao)) << e.documento;
-        EXPECT_EQ(r.at(QStringLiteral("RESULTADO")).toString(), QString::fromUtf8(e.resultado)) << e.documento;
+        EXPECT_EQ(r.at(QStringLiteral("SITUACAO_DESCRICAO")).toString(), QString::fromUtf8(e.situacao))
+            << e.documento;
+        EXPECT_EQ(r.at(QStringLiteral("RESULTADO")).toString(), QString::fromUtf8(e.resultado))
+            << e.documento;
         EXPECT_EQ(r.at(QStringLiteral("QTDE_ETIQUETAS")).toInt(), e.qtde) << e.documento;
         EXPECT_EQ(r.at(QStringLiteral("QTDE_ETIQUETAS_DESBLOQUEADA")).toInt(), e.liberadas) << e.documento;
         EXPECT_DOUBLE_EQ(r.at(QStringLiteral("PESO_ETIQUETAS")).toDouble(), e.peso) << e.documento;
         EXPECT_EQ(r.at(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).toInt(), 800) << e.documento;
-        EXPECT_EQ(r.at(QStringLiteral("RAZAO_CLIENTE")).toString(), QStringLiteral("CLIENTE TESTE")) << e.documento;
+        EXPECT_EQ(r.at(QStringLiteral("RAZAO_CLIENTE")).toString(), QStringLiteral("CLIENTE TESTE"))
+            << e.documento;
     }
-    const QStringList colunas = L({"SELECIONADO", "ID_BLOQUEIO_LOTE_ENTRADA", "CODIGO_EMPRESA", "ID_SETOR_INDUSTRIA", "CODIGO_SETOR",
-                              "DESCRICAO_SETOR", "ID_MOTIVO_BLOQUEIO", "CODIGO_MOTIVO_BLOQUEIO", "DESCRICAO_MOTIVO",
-                              "ID_BOLETIM_OCORRENCIA_DEV", "NUMERO_DOCUMENTO", "OBSERVACAO", "USUARIO_BLOQUEIO", "DATA_BLOQUEIO",
-                              "PARECER_DESBLOQUEIO", "USUARIO_DESBLOQUEIO", "DATA_DESBLOQUEIO", "SITUACAO", "SITUACAO_DESCRICAO",
-                              "QTDE_ETIQUETAS", "QTDE_ETIQUETAS_DESBLOQUEADA", "PESO_ETIQUETAS", "RESULTADO", "CODIGO_CLIENTE",
-                              "RAZAO_CLIENTE", "NOME_FANTASIA_CLIENTE", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_ENTRADA",
-                              "NOTA_ENTRADA", "SERIE", "ESPECIE", "SEQUENCIAL_NOTA_SAIDA", "ID_ARMAZEM_EXPORTACAO",
-                              "ID_REMESSA_ARMAZENAGEM"});
+    const QStringList colunas = L({"SELECIONADO",
+                                   "ID_BLOQUEIO_LOTE_ENTRADA",
+                                   "CODIGO_EMPRESA",
+                                   "ID_SETOR_INDUSTRIA",
+                                   "CODIGO_SETOR",
+                                   "DESCRICAO_SETOR",
+                                   "ID_MOTIVO_BLOQUEIO",
+                                   "CODIGO_MOTIVO_BLOQUEIO",
+                                   "DESCRICAO_MOTIVO",
+                                   "ID_BOLETIM_OCORRENCIA_DEV",
+                                   "NUMERO_DOCUMENTO",
+                                   "OBSERVACAO",
+                                   "USUARIO_BLOQUEIO",
+                                   "DATA_BLOQUEIO",
+                                   "PARECER_DESBLOQUEIO",
+                                   "USUARIO_DESBLOQUEIO",
+                                   "DATA_DESBLOQUEIO",
+                                   "SITUACAO",
+                                   "SITUACAO_DESCRICAO",
+                                   "QTDE_ETIQUETAS",
+                                   "QTDE_ETIQUETAS_DESBLOQUEADA",
+                                   "PESO_ETIQUETAS",
+                                   "RESULTADO",
+                                   "CODIGO_CLIENTE",
+                                   "RAZAO_CLIENTE",
+                                   "NOME_FANTASIA_CLIENTE",
+                                   "SEQUENCIAL_PEDIDO",
+                                   "SEQUENCIAL_NOTA_ENTRADA",
+                                   "NOTA_ENTRADA",
+                                   "SERIE",
+                                   "ESPECIE",
+                                   "SEQUENCIAL_NOTA_SAIDA",
+                                   "ID_ARMAZEM_EXPORTACAO",
+                                   "ID_REMESSA_ARMAZENAGEM"});
     QStringList campos;
     for (int f = 0; f < s.Qr_Bloqueio_Devolucao->fieldCount(); ++f)
         campos << s.Qr_Bloqueio_Devolucao->fieldName(f).toUpper();
@@ -653,7 +724,8 @@ TEST_P(DocumentosTest, ReturnsToolbarFollowsTheFirstRow)
     for (const Caso& c : casos) {
         boletim(bo, {});
         if (c.etiquetas > 0) {
-            const qint64 b = bloco(QString::fromUtf8(c.nome), QList<double>(c.etiquetas, 1.0), dia(2024, 5, 10, 9), bo);
+            const qint64 b =
+                bloco(QString::fromUtf8(c.nome), QList<double>(c.etiquetas, 1.0), dia(2024, 5, 10, 9), bo);
             for (int i = 0; i < c.liberadas; ++i)
                 fx->desbloqueia(lotesDoBloco.at(i), b, dia(2024, 5, 15));
         }
@@ -700,8 +772,8 @@ TEST_P(DocumentosTest, OrderAndReportFilterTheReturns)
         QStringList esperados;
     };
     TF_BloqueioProducao& s = abreDevolucoes();
-    for (const Caso& c : {Caso{0, 0, L({"DO 800", "DO 802"})}, Caso{700, 0, L({"DO 800"})}, Caso{0, 802, L({"DO 802"})},
-                          Caso{700, 802, {}}}) {
+    for (const Caso& c : {Caso{0, 0, L({"DO 800", "DO 802"})}, Caso{700, 0, L({"DO 800"})},
+                          Caso{0, 802, L({"DO 802"})}, Caso{700, 802, {}}}) {
         s.Edt_Pedido->setValue(c.pedido);
         s.Edt_BO->setValue(c.boletim);
         localiza();
@@ -731,15 +803,38 @@ TEST_P(DocumentosTest, OrderAndReportExitRules)
     const Caso casos[] = {
         {"order 0", true, 0, 0, QStringLiteral("<Todos>"), {}},
         {"unknown order", true, 999, 0, {}, QStringLiteral("Pedido inválido ou não cadastrado.")},
-        {"order without report", true, 701, 0, {}, QStringLiteral("Pedido 701 não pertence a um Boletim de Ocorrência.")},
-        {"order of another report", true, 700, 802, {}, QStringLiteral("Pedido 700 não pertence ao Boletim de Ocorrência 802.")},
+        {"order without report",
+         true,
+         701,
+         0,
+         {},
+         QStringLiteral("Pedido 701 não pertence a um Boletim de Ocorrência.")},
+        {"order of another report",
+         true,
+         700,
+         802,
+         {},
+         QStringLiteral("Pedido 700 não pertence ao Boletim de Ocorrência 802.")},
         {"order of its report", true, 700, 800, QStringLiteral("Data Emissão 15/03/2024"), {}},
         {"order alone", true, 702, 0, QStringLiteral("Data Emissão 16/03/2024"), {}},
         {"report 0", false, 0, 0, QStringLiteral("<Todos>"), {}},
-        {"unknown report", false, 999, 0, {}, QStringLiteral("Boletim de Ocorrência inválido ou não cadastrado.")},
-        {"report of another order", false, 800, 702, {},
+        {"unknown report",
+         false,
+         999,
+         0,
+         {},
+         QStringLiteral("Boletim de Ocorrência inválido ou não cadastrado.")},
+        {"report of another order",
+         false,
+         800,
+         702,
+         {},
          QStringLiteral("Boletim de Ocorrência Pedido: 700 - Parcial não pertence ao Pedido 702.")},
-        {"report without physical return", false, 803, 0, {},
+        {"report without physical return",
+         false,
+         803,
+         0,
+         {},
          QStringLiteral("Boletim de Ocorrência Pedido: 703 - Integral não é do tipo de Devolução Física.")},
         {"partial report", false, 800, 0, QStringLiteral("Pedido: 700 - Parcial"), {}},
         {"full report of its order", false, 802, 702, QStringLiteral("Pedido: 702 - Integral"), {}},
@@ -754,8 +849,10 @@ TEST_P(DocumentosTest, OrderAndReportExitRules)
         dialogs->record.clear();
         digitaESai(campo, QString::number(c.valor), s.CkB_Periodo);
         EXPECT_EQ(legenda->text(), c.legenda) << c.nome;
-        EXPECT_EQ(dialogs->record, c.mensagem.isEmpty() ? QStringList{} : QStringList{aviso(c.mensagem)}) << c.nome;
-        EXPECT_EQ(QApplication::focusWidget() == campo, !c.mensagem.isEmpty()) << c.nome << ": a refusal keeps the focus";
+        EXPECT_EQ(dialogs->record, c.mensagem.isEmpty() ? QStringList{} : QStringList{aviso(c.mensagem)})
+            << c.nome;
+        EXPECT_EQ(QApplication::focusWidget() == campo, !c.mensagem.isEmpty())
+            << c.nome << ": a refusal keeps the focus";
     }
 }
 
@@ -768,8 +865,9 @@ TEST_P(DocumentosTest, OrderAndReportLookups)
     boletim(802, 702);
     boletim(803, 702, QStringLiteral("I"), 0);
     fx->boletim(804); // a report without a return lot
-    plant->sql(QStringLiteral("UPDATE KELDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_PEDIDO = 700, GERA_RECEPCAO_FISICA = 1 "
-                              "WHERE ID_BOLETIM_OCORRENCIA_DEV = 804"));
+    plant->sql(QStringLiteral(
+        "UPDATE KELDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_PEDIDO = 700, GERA_RECEPCAO_FISICA = 1 "
+        "WHERE ID_BOLETIM_OCORRENCIA_DEV = 804"));
     TF_BloqueioProducao& s = abreDevolucoes(false);
 
     auto lista = [&](QWidget* campo, bool f3) {

@@ -1,7 +1,7 @@
 #include <tests/support/TestPlant.h>
 
-#include <platform/db/Database.h>
 #include <platform/core/Exception.h>
+#include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
 using platform::Database;
@@ -12,7 +12,8 @@ using QueryTest = DataBaseTest;
 TEST_P(QueryTest, BindsEveryKindAndReadsTypedFields)
 {
     Query q(nullptr, QStringLiteral("data_base")); // aliases match without regard to case
-    q.setSql({QStringLiteral("SELECT CAST(:I AS INTEGER) I, CAST(:F AS NUMERIC(10,3)) F, CAST(:T AS VARCHAR(20)) T,"),
+    q.setSql({QStringLiteral(
+                  "SELECT CAST(:I AS INTEGER) I, CAST(:F AS NUMERIC(10,3)) F, CAST(:T AS VARCHAR(20)) T,"),
               QStringLiteral("       soma_dias(:D, 0) D, CAST(:N AS INTEGER) N, :I + 1 J FROM DUAL")});
     q.paramByName(QStringLiteral("I")).setInteger(41);
     q.paramByName(QStringLiteral("F")).setFloat(2.5);
@@ -45,14 +46,18 @@ TEST_P(QueryTest, UnboundParameterIsRefusedBeforeAnythingRuns)
 
 TEST_P(QueryTest, EventsAndNavigationFollowTheRows)
 {
-    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('A', '1'), ('B', '2'), ('C', '3')"));
+    plant->sql(QStringLiteral(
+        "INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('A', '1'), ('B', '2'), ('C', '3')"));
     Query q;
     QStringList events;
     q.beforeOpen = [&](Query&) { events << QStringLiteral("beforeOpen"); };
     q.afterOpen = [&](Query&) { events << QStringLiteral("afterOpen"); };
-    q.afterScroll = [&](Query& self) { events << QStringLiteral("scroll:") + self.asString(QStringLiteral("NOME")); };
+    q.afterScroll = [&](Query& self) {
+        events << QStringLiteral("scroll:") + self.asString(QStringLiteral("NOME"));
+    };
     q.afterClose = [&](Query&) { events << QStringLiteral("afterClose"); };
-    q.setSql({QStringLiteral("SELECT NOME FROM KELDA.PARAMETRO_PLANTA WHERE NOME IN ('A','B','C') ORDER BY NOME")});
+    q.setSql({QStringLiteral(
+        "SELECT NOME FROM KELDA.PARAMETRO_PLANTA WHERE NOME IN ('A','B','C') ORDER BY NOME")});
     q.open();
     q.next();
     q.next();
@@ -62,9 +67,10 @@ TEST_P(QueryTest, EventsAndNavigationFollowTheRows)
     q.first();
     q.enableControls();
     q.close();
-    EXPECT_EQ(events, (QStringList{QStringLiteral("beforeOpen"), QStringLiteral("afterOpen"), QStringLiteral("scroll:A"),
-                                   QStringLiteral("scroll:B"), QStringLiteral("scroll:C"), QStringLiteral("scroll:A"),
-                                   QStringLiteral("afterClose")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("beforeOpen"), QStringLiteral("afterOpen"),
+                           QStringLiteral("scroll:A"), QStringLiteral("scroll:B"), QStringLiteral("scroll:C"),
+                           QStringLiteral("scroll:A"), QStringLiteral("afterClose")}));
 
     // A before-open handler that raises cancels the open.
     q.beforeOpen = [](Query&) { throw platform::Exception(QStringLiteral("não")); };
@@ -76,13 +82,15 @@ TEST_P(QueryTest, InMemoryEditsAreNeverWritten)
 {
     plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('A', '1')"));
     Query q;
-    q.setSql({QStringLiteral("SELECT 0 SELECIONADO, NOME, VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'A'")});
+    q.setSql(
+        {QStringLiteral("SELECT 0 SELECIONADO, NOME, VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'A'")});
     q.open();
     q.setValue(0, q.fieldIndex(QStringLiteral("VALOR")), QStringLiteral("mudou"));
     q.setValue(0, 0, 1);
     EXPECT_EQ(q.asString(QStringLiteral("VALOR")), QStringLiteral("mudou"));
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'A'")).toString(),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        plant->scalar(QStringLiteral("SELECT VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'A'")).toString(),
+        QStringLiteral("1"));
 }
 
 TEST_P(QueryTest, TransactionRollsBackWhenNotCommitted)
@@ -96,7 +104,9 @@ TEST_P(QueryTest, TransactionRollsBackWhenNotCommitted)
         // leaves scope without commit
     }
     EXPECT_FALSE(db->inTransaction());
-    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'T1'")).toInt(), 0);
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'T1'"))
+                  .toInt(),
+              0);
 }
 
 TEST_P(QueryTest, EngineErrorsCarryTheirCode)
@@ -107,7 +117,8 @@ TEST_P(QueryTest, EngineErrorsCarryTheirCode)
         q.execSQL();
         FAIL();
     } catch (const platform::DatabaseError& e) {
-        EXPECT_TRUE(e.code() == QStringLiteral("23502") || e.code() == QStringLiteral("SQLITE_CONSTRAINT_NOTNULL"))
+        EXPECT_TRUE(e.code() == QStringLiteral("23502") ||
+                    e.code() == QStringLiteral("SQLITE_CONSTRAINT_NOTNULL"))
             << e.code().toStdString();
         EXPECT_TRUE(e.message().startsWith(e.code() + QStringLiteral(": ")));
     }

@@ -31,22 +31,22 @@ TEST_P(SqlTextTest, DeclaresParametersAndSendsEngineText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqlTextTest,
-    ::testing::Values(
-        ParseCase{"select 1", "", "select 1"},
-        ParseCase{"a = :A and b = :B", "A,B", "a = ?1 and b = ?2"},
-        // One name, several places: one parameter, names compared without regard to case.
-        ParseCase{"x = :CODIGO or y = :codigo", "CODIGO", "x = ?1 or y = ?1"},
-        // "::" is a literal colon and declares nothing.
-        ParseCase{"/*P_X(R) a = ::X P_X(R)*/", "", "/*P_X(R) a = :X P_X(R)*/"},
-        // Colons inside quoted literals and identifiers stay as they are.
-        ParseCase{"to_char(d, 'HH24:MI') = :H and \"a:b\" = 1", "H", "to_char(d, 'HH24:MI') = ?1 and \"a:b\" = 1"},
-        ParseCase{"'it''s :not' || :yes", "yes", "'it''s :not' || ?1"},
-        // Comments are not recognised: a parameter inside one is still declared.
-        ParseCase{"/* :C */ select :D", "C,D", "/* ?1 */ select ?2"},
-        // Names made of digits, and a lone colon.
-        ParseCase{"k = :1 and t = 'a' || ': '", "1", "k = ?1 and t = 'a' || ': '"},
-        // Prefix names are different parameters.
-        ParseCase{":P_SIF :P_SIF_ORIGEM", "P_SIF,P_SIF_ORIGEM", "?1 ?2"}));
+    ::testing::Values(ParseCase{"select 1", "", "select 1"},
+                      ParseCase{"a = :A and b = :B", "A,B", "a = ?1 and b = ?2"},
+                      // One name, several places: one parameter, names compared without regard to case.
+                      ParseCase{"x = :CODIGO or y = :codigo", "CODIGO", "x = ?1 or y = ?1"},
+                      // "::" is a literal colon and declares nothing.
+                      ParseCase{"/*P_X(R) a = ::X P_X(R)*/", "", "/*P_X(R) a = :X P_X(R)*/"},
+                      // Colons inside quoted literals and identifiers stay as they are.
+                      ParseCase{"to_char(d, 'HH24:MI') = :H and \"a:b\" = 1", "H",
+                                "to_char(d, 'HH24:MI') = ?1 and \"a:b\" = 1"},
+                      ParseCase{"'it''s :not' || :yes", "yes", "'it''s :not' || ?1"},
+                      // Comments are not recognised: a parameter inside one is still declared.
+                      ParseCase{"/* :C */ select :D", "C,D", "/* ?1 */ select ?2"},
+                      // Names made of digits, and a lone colon.
+                      ParseCase{"k = :1 and t = 'a' || ': '", "1", "k = ?1 and t = 'a' || ': '"},
+                      // Prefix names are different parameters.
+                      ParseCase{":P_SIF :P_SIF_ORIGEM", "P_SIF,P_SIF_ORIGEM", "?1 ?2"}));
 
 TEST(QueryText, ReplacingTheTextKeepsValuesOfNamesThatStillExist)
 {

@@ -1,11 +1,11 @@
+#include <platform/core/Exception.h>
+#include <platform/core/SilentAbort.h>
+#include <platform/i18n/Formatting.h>
 #include <platform/widgets/DateEdit.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
-#include <platform/core/Exception.h>
-#include <platform/i18n/Formatting.h>
 #include <platform/widgets/LinkLabel.h>
 #include <platform/widgets/NumericEdit.h>
-#include <platform/core/SilentAbort.h>
 
 #include <tests/support/ScriptedDialogs.h>
 
@@ -31,14 +31,17 @@ TEST(Formatting, MasksFollowTheLocale)
         const char* mask;
         const char* expected;
     };
-    for (const Case& c : {Case{0, "###,###,##0.00", "0,00"}, Case{1234567.891, "###,###,##0.00", "1.234.567,89"},
-                          Case{-1234.5, "###,###,##0.000", "-1.234,500"}, Case{12, ",0", "12"},
-                          Case{1234, ",0", "1.234"}, Case{1234.5678, ",0.000", "1.234,568"},
-                          Case{300, "Total:,0", "Total:300"}, Case{5.5, "0.##", "5,5"}, Case{-0.001, "0.00", "0,00"}}) {
-        EXPECT_EQ(platform::formatNumber(c.value, QString::fromUtf8(c.mask)), QString::fromUtf8(c.expected)) << c.mask;
+    for (const Case& c :
+         {Case{0, "###,###,##0.00", "0,00"}, Case{1234567.891, "###,###,##0.00", "1.234.567,89"},
+          Case{-1234.5, "###,###,##0.000", "-1.234,500"}, Case{12, ",0", "12"}, Case{1234, ",0", "1.234"},
+          Case{1234.5678, ",0.000", "1.234,568"}, Case{300, "Total:,0", "Total:300"},
+          Case{5.5, "0.##", "5,5"}, Case{-0.001, "0.00", "0,00"}}) {
+        EXPECT_EQ(platform::formatNumber(c.value, QString::fromUtf8(c.mask)), QString::fromUtf8(c.expected))
+            << c.mask;
     }
     EXPECT_EQ(platform::formatValue(QDateTime(QDate(2026, 3, 9), QTime(0, 0))), QStringLiteral("09/03/2026"));
-    EXPECT_EQ(platform::formatValue(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 1))), QStringLiteral("09/03/2026 07:05:01"));
+    EXPECT_EQ(platform::formatValue(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 1))),
+              QStringLiteral("09/03/2026 07:05:01"));
 }
 
 TEST(Widgets, NumericEditReadsEmptyAsZeroAndShowsItsDecimals)
@@ -87,10 +90,12 @@ TEST(EventGuard, SilentAbortShowsNothingOtherFailuresReachTheHandler)
     EXPECT_EQ(dialogs.record, QStringList{QStringLiteral("error: Falhou")});
 
     QStringList handled;
-    platform::setApplicationExceptionHandler([&](const std::exception& e) { handled << QString::fromUtf8(e.what()); });
+    platform::setApplicationExceptionHandler(
+        [&](const std::exception& e) { handled << QString::fromUtf8(e.what()); });
     platform::runGuarded([] { throw std::runtime_error("boom"); });
     // A handler that fails itself still never lets the exception out.
-    platform::setApplicationExceptionHandler([](const std::exception&) { throw platform::Exception(QStringLiteral("de novo")); });
+    platform::setApplicationExceptionHandler(
+        [](const std::exception&) { throw platform::Exception(QStringLiteral("de novo")); });
     platform::runGuarded([] { throw std::runtime_error("x"); });
     platform::resetApplicationExceptionHandler();
     EXPECT_EQ(handled, QStringList{QStringLiteral("boom")});
