@@ -1,0 +1,1 @@
+#include <data/quality/TiposQualidade.h>

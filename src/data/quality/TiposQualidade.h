@@ -1,0 +1,30 @@
+#pragma once
+
+// The values the quality-control screen, its dialogs and its data wing hand each other, each with one
+// type from the widget to the bound parameter.
+
+// A company's code: one integer type everywhere (the code field holds it as a number).
+using CodigoEmpresa = int;
+
+// What a block dialog writes. The letters "B" and "D" exist only where the database keeps them (the
+// kind of a motive).
+enum class Operacao { Bloqueio, Desbloqueio };
+
+// The database's letter for an operation: "B" or "D".
+inline const char* LetraOperacao(Operacao op)
+{
+    return op == Operacao::Bloqueio ? "B" : "D";
+}
+
+// The key lists of KELDA.CLAUSULA_IN that carry a selection to the writes.
+namespace ListaChaves {
+inline constexpr int Etiquetas = 1;          // labels to block or release
+inline constexpr int Registros = 9;          // block records to release
+inline constexpr int RegistrosParciais = 10; // block records of a partial release
+} // namespace ListaChaves
+
+// The screen's three result grids.
+enum class Grade { Etiquetas = 0, Documentos = 1, Devolucoes = 2 };
+
+// How a selection bar marks the rows of its grid.
+enum class Marcacao { Todos = 0, Nenhum = 1, Inverter = 2 };
