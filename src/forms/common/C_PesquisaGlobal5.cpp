@@ -1,5 +1,7 @@
 #include <forms/common/C_PesquisaGlobal5.h>
 
+#include <data/U_PesquisaSQL.h>
+
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/db/Query.h>
@@ -24,8 +26,8 @@
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
-const QString TF_PesquisaGlobal5::ClausulaWhere = QStringLiteral("/* Clausula WHERE */");
-const QString TF_PesquisaGlobal5::ClausulaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+const QString TF_PesquisaGlobal5::ClausulaWhere = PesquisaSQL::ClausulaWhere;
+const QString TF_PesquisaGlobal5::ClausulaOrderBy = PesquisaSQL::ClausulaOrderBy;
 
 namespace {
 
@@ -38,37 +40,6 @@ public:
     Ampulheta(const Ampulheta&) = delete;
     Ampulheta& operator=(const Ampulheta&) = delete;
 };
-
-// A column name as a quoted identifier: the names come from the caller's aliases, blanks and accents
-// included.
-QString Identificador(QString nome)
-{
-    return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString Literal(QString texto)
-{
-    return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
-// A LIKE comparison in which % and _ keep their wildcard meaning and everything else stands for
-// itself. PostgreSQL takes a backslash as LIKE's escape unless told otherwise, while SQLite and the
-// production server take it as a plain character; naming it as the escape and doubling it makes it
-// plain on every engine.
-QString Like(QString padrao)
-{
-    if (!padrao.contains(QLatin1Char('\\'))) return QStringLiteral("LIKE ") + Literal(padrao);
-    padrao.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return QStringLiteral("LIKE ") + Literal(padrao) + QStringLiteral(" ESCAPE '\\'");
-}
-
-int UltimaLinha(const QStringList& linhas, const QString& marca)
-{
-    // Whole-line match: a search word quoting a marker sits inside a literal of its own line.
-    for (qsizetype i = linhas.size() - 1; i >= 0; --i)
-        if (linhas.at(i).trimmed() == marca) return int(i);
-    return -1;
-}
 
 bool EhRowid(const QString& nome)
 {
@@ -237,13 +208,8 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString& OrderField)
 {
-    // The closing line names the inline view: PostgreSQL refuses one without a name.
-    QStringList linhas{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(") PESQUISA"), ClausulaWhere,
-                       ClausulaOrderBy};
-    if (!OrderField.trimmed().isEmpty())
-        linhas << QStringLiteral("ORDER BY ") + Identificador(OrderField.trimmed());
     Query->close();
-    Query->setSql(linhas);
+    Query->setSql(PesquisaSQL::Envolve(SQL, OrderField));
 
     struct Fecha
     {
@@ -285,31 +251,7 @@ void TF_PesquisaGlobal5::ConfiguraEstilo(pgStyle Style, int DefaultField, int De
 
 QString TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& valor)
 {
-    // Neither engine takes a NUL inside a statement's text: it would cut the line short.
-    QString v = valor;
-    v.remove(QChar(u'\0'));
-    v = v.trimmed();
-    const QString percent = QStringLiteral("%");
-    if (operador == QStringLiteral("Contendo")) return Like(percent + v + percent);
-    if (operador == QStringLiteral("Iniciado")) return Like(v + percent);
-    if (operador == QStringLiteral("Finalizado")) return Like(percent + v);
-    static const QStringList comparacoes{QStringLiteral("="), QStringLiteral("<"),  QStringLiteral("<="),
-                                         QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
-    if (comparacoes.contains(operador)) return operador + QLatin1Char(' ') + Literal(v);
-    throw platform::Exception(QStringLiteral("Operador de pesquisa desconhecido: '%1'.").arg(operador));
-}
-
-QString TF_PesquisaGlobal5::ExpressaoColuna(const QString& coluna, bool comparaTexto) const
-{
-    // A column that does not hold text (a code, a date) is turned into text where it meets a text
-    // function or LIKE: PostgreSQL has no UPPER or LIKE for numbers, and the production server converts
-    // them the same way without being asked.
-    const QString nome = Identificador(coluna);
-    const bool texto = ColunaTexto.value(coluna.toUpper(), false);
-    const QString comoTexto = texto ? nome : QStringLiteral("CAST(%1 AS VARCHAR)").arg(nome);
-    if (RadioMaiuscula->isChecked()) return QStringLiteral("UPPER(%1)").arg(comoTexto);
-    if (RadioMinuscula->isChecked()) return QStringLiteral("LOWER(%1)").arg(comoTexto);
-    return comparaTexto ? comoTexto : nome;
+    return PesquisaSQL::Predicado(operador, valor);
 }
 
 void TF_PesquisaGlobal5::B_OKClick()
@@ -326,27 +268,13 @@ void TF_PesquisaGlobal5::B_LocalizaClick()
 {
     Ampulheta ampulheta;
 
-    QStringList linhas = Query->sql();
-    const int where = UltimaLinha(linhas, ClausulaWhere);
-    const int orderBy = UltimaLinha(linhas, ClausulaOrderBy);
-    if (where < 0 || orderBy < where)
-        throw platform::Exception(
-            QStringLiteral("A consulta da pesquisa não tem as marcas das suas cláusulas."));
-    linhas.erase(linhas.begin() + where, linhas.begin() + orderBy);
-
-    const QString operador = ComboBox2->currentText();
-    QString valor = Word_Search->text();
-    if (RadioMaiuscula->isChecked())
-        valor = valor.toUpper();
-    else if (RadioMinuscula->isChecked())
-        valor = valor.toLower();
-    const bool padrao = operador == QStringLiteral("Iniciado") || operador == QStringLiteral("Finalizado") ||
-                        operador == QStringLiteral("Contendo"); // LIKE
-    const QString linha = QStringLiteral("WHERE ") + ExpressaoColuna(ComboBox1->currentText(), padrao) +
-                          QLatin1Char(' ') + Predicado(operador, valor);
-    linhas.insert(where, ClausulaWhere);
-    linhas.insert(where + 1, linha);
-
+    const PesquisaSQL::Caixa caixa = RadioMaiuscula->isChecked()   ? PesquisaSQL::Caixa::Maiusculas
+                                     : RadioMinuscula->isChecked() ? PesquisaSQL::Caixa::Minusculas
+                                                                   : PesquisaSQL::Caixa::Identico;
+    const QString coluna = ComboBox1->currentText();
+    const QStringList linhas =
+        PesquisaSQL::ComBusca(Query->sql(), coluna, ColunaTexto.value(coluna.toUpper(), false), caixa,
+                              ComboBox2->currentText(), Word_Search->text());
     Query->setSql(linhas);
     Query->open();
 
@@ -378,12 +306,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
     if (!Query->active() || column < 0 || column >= Query->fieldCount()) return;
     Ampulheta ampulheta;
 
-    QStringList linhas = Query->sql();
-    const int orderBy = UltimaLinha(linhas, ClausulaOrderBy);
-    if (orderBy >= 0) linhas.erase(linhas.begin() + orderBy, linhas.end());
-    linhas << ClausulaOrderBy << QStringLiteral("ORDER BY ") + Identificador(Query->fieldName(column));
-
-    Query->setSql(linhas);
+    Query->setSql(PesquisaSQL::ComOrdem(Query->sql(), Query->fieldName(column)));
     Query->open();
 }
 

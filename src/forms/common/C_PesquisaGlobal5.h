@@ -98,7 +98,6 @@ protected:
 private:
     void ConfiguraEstilo(pgStyle Style, int DefaultField, int DefaultOperator);
     void AcompanhaLinhaAtual(int row);
-    QString ExpressaoColuna(const QString& coluna, bool comparaTexto) const;
 
     // Whether each column of the list (by upper-case name) holds text, as the list first opened.
     QHash<QString, bool> ColunaTexto;

@@ -2,6 +2,7 @@
 
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
+#include <data/U_Inconsistencia.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Query.h>
 #include <platform/widgets/EventGuard.h>
@@ -27,12 +28,6 @@ QString mensagemDe(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-void executa(const QString& sql)
-{
-    platform::Query q;
-    q.setSql({sql});
-    q.execSQL();
-}
 } // namespace
 
 TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner)
@@ -123,13 +118,7 @@ void TF_Erro::Translate(QObject* Sender, const std::exception& E)
 void TF_Erro::Mostra(const QString& mensagem)
 {
     sMensagemTecnica = mensagem;
-    {
-        auto query = std::make_unique<platform::Query>(this);
-        query->setSql({QStringLiteral("select mensagem_erro(:1) mensagem from dual")});
-        query->paramByName(QStringLiteral("1")).setText(mensagem);
-        query->open();
-        Memo1->setPlainText(query->asString(QStringLiteral("mensagem")));
-    }
+    Memo1->setPlainText(MensagemErro(mensagem));
     m_mostrando = true;
     struct Fim
     {
@@ -142,7 +131,7 @@ void TF_Erro::Mostra(const QString& mensagem)
 
 void TF_Erro::ContabilizacaoOnline()
 {
-    executa(QStringLiteral("SELECT grava_inconsistencia() FROM DUAL"));
+    GravaInconsistencia();
     std::exception_ptr falha;
     F_ProcessarContabilizacaoInconsistencia = nullptr;
     try {
@@ -156,7 +145,6 @@ void TF_Erro::ContabilizacaoOnline()
     }
     delete F_ProcessarContabilizacaoInconsistencia;
     F_ProcessarContabilizacaoInconsistencia = nullptr;
-    executa(QStringLiteral("SELECT zera_inconsistencia() FROM DUAL"));
-    executa(QStringLiteral("DELETE FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
+    ZeraInconsistencia();
     if (falha) std::rethrow_exception(falha);
 }

@@ -1,5 +1,6 @@
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
+#include <data/U_Inconsistencia.h>
 #include <data/U_Rotinas.h>
 #include <platform/core/Exception.h>
 #include <platform/grid/QueryModel.h>
@@ -68,9 +69,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     connect(B_Visualiza, &QToolButton::clicked, this,
             platform::guarded(this, &TF_ProcessarContabilizacaoInconsistencia::B_VisualizaClick));
 
-    Q_Inconsistencia->setSql({QStringLiteral("select i.*, SUBSTR(i.descricao_erro, 1, 250) DESCRICAO"),
-                              QStringLiteral("from kelda_fis.inconsistencia_contabilizacao i"),
-                              QStringLiteral("order by i.data, i.especie")});
+    Q_Inconsistencia->setSql(ConsultaInconsistenciaSQL());
     DS_Inconsistencia = new platform::QueryModel(Q_Inconsistencia, this);
     for (const ColunaGrade& c : kColunas)
         DS_Inconsistencia->setCaption(texto(c.campo), texto(c.titulo));
