@@ -154,11 +154,6 @@ const QList<CasoSecoes>& casosSecoes()
     return casos;
 }
 
-QString modelo()
-{
-    return ConsultaEtiquetasSQL().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
-
 // The text and parameters a search that switched one section per call would have sent.
 void umPorUm(Query& q, const QStringList& ligadas)
 {
@@ -208,7 +203,7 @@ TEST(PreparaConsultaEtiquetas, SwitchesTheFilterSectionsAsOneByOneSwitchingWould
         // Every parameter left in the text is bound.
         for (int i = 0; i < q.paramCount(); ++i)
             EXPECT_NE(q.param(i).kind(), platform::Param::Kind::Unbound)
-                << c.nome << ": " << q.param(i).name();
+                << c.nome << ": " << q.param(i).name().toStdString();
     }
 }
 
