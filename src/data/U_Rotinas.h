@@ -40,3 +40,10 @@ inline const QString FormatoDataCurta = QStringLiteral("dd/MM/yyyy");
 // A value as the module's formatting settings write it: dates "dd/mm/yyyy" (with the time when it is
 // not midnight), numbers without a fraction when whole.
 QString TextoValor(const QVariant& valor);
+
+// An integer written as a numeric SQL literal: the one way a number enters a statement's text (a key of
+// a fixed condition, a code in a lookup list). Operators' texts never do; they travel as bound values.
+inline QString LiteralNumerico(qint64 valor)
+{
+    return QString::number(valor);
+}

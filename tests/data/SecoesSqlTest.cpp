@@ -110,3 +110,69 @@ TEST(AtivaSecoesSQL, ParametersFollowTheLiveSections)
     AtivaSecoesSQL(q, all, true);
     EXPECT_EQ(q.text(), crlf(lines));
 }
+
+// Every on/off set over a template with the awkward cases (prefix names, a name in two places, a quoted
+// colon, a section left out of the set, a marker without its partner), from starting texts in different
+// states: one pass gives the text that switching one name per call gives.
+TEST(DefineSecoes, EqualsSwitchingTheSameSectionsOneByOne)
+{
+    const QStringList lines{
+        QStringLiteral("SELECT :selecionar S FROM T WHERE A = :FIXO"),
+        QStringLiteral("/*P_ETIQUETA(I)*/ AND N = :NUMERO_CAIXA /*P_ETIQUETA(F)*/"),
+        QStringLiteral("/*P_ETIQUETAS_ATIVAS(I)*/ AND ATIVA = 1 /*P_ETIQUETAS_ATIVAS(F)*/"),
+        QStringLiteral("/*P_SIF(I)*/ AND SIF = :SIF"),
+        QStringLiteral("    AND X = :SIF /*P_SIF(F)*/"),
+        QStringLiteral("/*P_SIF_ORIGEM(I)*/ AND TO_CHAR(D, 'HH24:MI') = :HORA /*P_SIF_ORIGEM(F)*/"),
+        QStringLiteral("/*P_FORA(I)*/ AND F = :FORA /*P_FORA(F)*/"),
+        QStringLiteral("UNION SELECT 1 FROM T WHERE 1 = 1 /*P_ETIQUETA(I)*/ AND M = :NUMERO_CAIXA "
+                       "/*P_ETIQUETA(F)*/"),
+        QStringLiteral("/*P_SOLTA(I)*/ AND S = :SOLTA"),
+    };
+    const QStringList nomes{QStringLiteral("P_ETIQUETA"), QStringLiteral("P_ETIQUETAS_ATIVAS"),
+                            QStringLiteral("P_SIF"),      QStringLiteral("P_SIF_ORIGEM"),
+                            QStringLiteral("P_SOLTA"),    QStringLiteral("P_AUSENTE")};
+    for (int inicial = 0; inicial < (1 << nomes.size()); inicial += 11) {
+        QStringList desligadas;
+        for (int i = 0; i < nomes.size(); ++i)
+            if (inicial & (1 << i)) desligadas << nomes[i];
+        const QString partida = switched(lines, desligadas, false);
+        for (int m = 0; m < (1 << nomes.size()); ++m) {
+            EstadoSecoes estados;
+            QStringList ligar, desligar;
+            for (int i = 0; i < nomes.size(); ++i) {
+                const bool on = m & (1 << i);
+                estados.insert(nomes[i], on);
+                (on ? ligar : desligar) << nomes[i];
+            }
+            Query esperado;
+            esperado.setText(partida);
+            AtivaSecoesSQL(esperado, desligar, false);
+            for (const QString& n : ligar)
+                AtivaSecoesSQL(esperado, {n}, true);
+            Query q;
+            q.setText(partida);
+            DefineSecoesSQL(q, estados);
+            ASSERT_EQ(q.text(), esperado.text()) << "start " << inicial << ", set " << m;
+            ASSERT_EQ(q.paramNames(), esperado.paramNames()) << "start " << inicial << ", set " << m;
+            // The section outside the set is untouched.
+            ASSERT_TRUE(q.text().contains(lines[6]));
+        }
+    }
+}
+
+TEST(DefineSecoes, RestoresByteForByteAndLeavesASectionAlreadyInItsState)
+{
+    const QStringList lines{QStringLiteral("SELECT * FROM X AL WHERE 1 = 1"), kOn,
+                            QStringLiteral("ORDER BY 1")};
+    Query q;
+    q.setSql(lines);
+    DefineSecoesSQL(q, {{QStringLiteral("P_EMPRESA"), true}});
+    EXPECT_EQ(q.text(), crlf(lines));
+    DefineSecoesSQL(q, {{QStringLiteral("P_EMPRESA"), false}});
+    EXPECT_EQ(q.text(), crlf({lines[0], kOff, lines[2]}));
+    EXPECT_TRUE(q.paramNames().isEmpty());
+    DefineSecoesSQL(q, {});
+    EXPECT_EQ(q.text(), crlf({lines[0], kOff, lines[2]}));
+    DefineSecoesSQL(q, {{QStringLiteral("P_EMPRESA"), true}});
+    EXPECT_EQ(q.text(), crlf(lines));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 // The values the quality-control screen, its dialogs and its data wing hand each other, each with one
 // type from the widget to the bound parameter.
 
@@ -28,3 +30,29 @@ enum class Grade { Etiquetas = 0, Documentos = 1, Devolucoes = 2 };
 
 // How a selection bar marks the rows of its grid.
 enum class Marcacao { Todos = 0, Nenhum = 1, Inverter = 2 };
+
+// A date range of a search filter. Given only with both ends; the search checks the order of the ends
+// before it fills the range.
+struct Periodo
+{
+    QDate inicio;
+    QDate fim;
+    bool informado() const { return inicio.isValid() && fim.isValid(); }
+};
+
+// The block situation a labels search lists (the items of "Situação", bound as their index).
+enum class SituacaoBloqueio { Desbloqueados = 0, Bloqueados = 1, Todos = 2 };
+
+// How the documents and returns searches compare the document number (bound as the value): a caption
+// that is none of the four lists nothing, no document applies no condition.
+enum class ComparacaoDocumento {
+    Invalida = -1,
+    Contendo = 0,
+    Iniciado = 1,
+    Finalizado = 2,
+    Igual = 3,
+    Nenhuma = 4
+};
+
+// The analysis situation the returns search lists (the items of its radio group, bound as the index).
+enum class SituacaoDevolucao { Pendente = 0, Analisado = 1, Todos = 2 };

@@ -1,9 +1,8 @@
 #include <forms/quality/U_BloqueioProducao.h>
 
-#include <forms/quality/U_ConsultaEtiquetasSQL.h>
-
 #include <data/U_Rotinas.h>
-#include <data/U_SecoesSQL.h>
+#include <data/quality/ConsultaEtiquetas.h>
+#include <data/quality/U_ConsultaEtiquetasSQL.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
@@ -571,15 +570,7 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     MontaConsultaEtiquetas();
     Q_Linha = new platform::Query(this);
     Q_Linha->setObjectName(QStringLiteral("Q_Linha"));
-    Q_Linha->setSql(
-        {QStringLiteral("SELECT LP.ID_LINHA_PRODUCAO,"),
-         QStringLiteral(
-             "       CAST(LP.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || LP.DESCRICAO DESCRICAO,"),
-         QStringLiteral("       LP.CODIGO_EMPRESA"), QStringLiteral("  FROM KELDA_PCP.LINHA_PRODUCAO LP"),
-         QStringLiteral(" WHERE LP.ATIVA = 1"),
-         QStringLiteral(
-             "   AND LP.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM KELDA.EMPRESAS_PERMITIDAS EP)"),
-         QStringLiteral(" ORDER BY LP.ID_LINHA_PRODUCAO")});
+    Q_Linha->setSql(ConsultaLinhasProducaoSQL());
     Q_Linha->afterScroll = [this](platform::Query&) { Q_LinhaAfterScroll(); };
 
     std::tie(cxGridLoteEntrada, Spb_DetalhesBloqueio) =
@@ -871,13 +862,7 @@ void TF_BloqueioProducao::FormShow()
 
 int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(double empresa)
 {
-    platform::Query q;
-    q.setSql({QStringLiteral("select coalesce(ativa_bloqueio_devolucao,0) ativa_bloqueio_devolucao"),
-              QStringLiteral("  from kelda_ven.parametros"),
-              QStringLiteral(" where codigo_empresa = :CODIGO_EMPRESA")});
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(empresa);
-    q.open();
-    return q.isEmpty() ? 0 : int(q.asInteger(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")));
+    return AtivaBloqueioDevolucao(CodigoEmpresa(empresa));
 }
 
 void TF_BloqueioProducao::Q_LinhaAfterScroll()
@@ -916,20 +901,16 @@ void TF_BloqueioProducao::B_LocalizarClick()
         return;
     }
 
-    platform::Query& q = *Q_LoteEntrada;
-    AtivaSecoesSQL(q, SecoesConsultaEtiquetas(), false);
-    bool filtro = false;
-    auto liga = [&](const char* secao) { AtivaSecoesSQL(q, {QString::fromLatin1(secao)}, true); };
-
+    FiltroEtiquetas f;
     // 3. Label number
     if (!edtEtiqueta->text().trimmed().isEmpty()) {
         edtEtiquetaExit();
         // A pallet code leaves the field empty after the exit rule has searched the pallet; an empty
         // label number would only empty the grid again.
         if (!edtEtiqueta->text().isEmpty()) {
-            liga("P_ETIQUETA");
-            q.paramByName(QStringLiteral("NUMERO_CAIXA")).setText(edtEtiqueta->text());
-            filtro = true;
+            // What the nested search of the exit rule listed is not this search's result.
+            Q_LoteEntrada->close();
+            f.numeroCaixa = edtEtiqueta->text();
         }
     }
     // 4, 5. Company and stock location are mandatory.
@@ -949,127 +930,100 @@ void TF_BloqueioProducao::B_LocalizarClick()
         QCheckBox* caixa;
         platform::DateEdit* ini;
         platform::DateEdit* fim;
-        const char* secao;
-        const char* pIni;
-        const char* pFim;
+        Periodo& periodo;
     };
-    for (const Faixa& f : {Faixa{ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim, "P_DATA_BLOQUEIO",
-                                 "DATA_BLOQUEIO_INI", "DATA_BLOQUEIO_FIM"},
-                           Faixa{ckbDataProducao, edtDataProducaoIni, edtDataProducaoFim, "P_DATA_PRODUCAO",
-                                 "DATA_PRODUCAO_INI", "DATA_PRODUCAO_FIM"},
-                           Faixa{ckbDataAbate, edtDataAbateIni, edtDataAbateFim, "P_DATA_ABATE",
-                                 "DATA_ABATE_INI", "DATA_ABATE_FIM"}}) {
-        if (!f.caixa->isChecked()) continue;
+    for (const Faixa& r : {Faixa{ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim, f.dataBloqueio},
+                           Faixa{ckbDataProducao, edtDataProducaoIni, edtDataProducaoFim, f.dataProducao},
+                           Faixa{ckbDataAbate, edtDataAbateIni, edtDataAbateFim, f.dataAbate}}) {
+        if (!r.caixa->isChecked()) continue;
         auto foca = [](QWidget* w) {
             if (w->isEnabled() && w->isVisible()) w->setFocus();
         };
-        if (!f.ini->date().isValid()) {
+        if (!r.ini->date().isValid()) {
             Dialogs::current().warning(QStringLiteral(
                 "ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."));
-            foca(f.ini);
+            foca(r.ini);
             platform::abortSilently();
         }
-        if (!f.fim->date().isValid()) {
+        if (!r.fim->date().isValid()) {
             Dialogs::current().warning(
                 QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."));
-            foca(f.fim);
+            foca(r.fim);
             platform::abortSilently();
         }
-        if (f.ini->date() > f.fim->date()) {
+        if (r.ini->date() > r.fim->date()) {
             Dialogs::current().warning(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou "
                                                       "igual a Data Bloqueio Inicial. Por favor verifique."));
-            foca(f.fim);
+            foca(r.fim);
             platform::abortSilently();
         }
-        liga(f.secao);
-        q.paramByName(QString::fromLatin1(f.pIni)).setDate(f.ini->date());
-        q.paramByName(QString::fromLatin1(f.pFim)).setDate(f.fim->date());
-        filtro = true;
+        r.periodo = {r.ini->date(), r.fim->date()};
     }
-    // 7-11. Code and text filters.
-    auto codigo = [&](platform::NumericEdit* campo, const char* secao, const char* parametro) {
-        if (campo->value() > 0) {
-            liga(secao);
-            q.paramByName(QString::fromLatin1(parametro)).setFloat(campo->value());
-            filtro = true;
-        }
-    };
-    codigo(edtEmpresa, "P_EMPRESA", "CODIGO_EMPRESA");
-    codigo(edtAlmoxarifado, "P_ALMOXARIFADO", "CODIGO_ALMOXARIFADO");
-    if (!ckbxListarSomenteProdSemLinha->isChecked())
-        codigo(edtLinhaProd, "P_LINHA_PRODUCAO", "ID_LINHA_PRODUCAO");
-    if (ckbxListarSomenteProdSemLinha->isChecked()) liga("P_SEM_LINHA_PRODUCAO");
-    codigo(edtCamara, "P_CAMARA", "ID_CAMARA");
-    codigo(edtEndereco, "P_ENDERECO", "ID_ENDERECO_ALMOXARIFADO");
-    codigo(edtPallet, "P_PALLET", "ID_PALLET");
-    codigo(edtOrdemProducao, "P_ORDEM_PRODUCAO", "ID_TABELA_PCP");
-    codigo(edtOrdemVenda, "P_ORDEM_VENDA", "ID_ORDEM_VENDA");
-    codigo(edtDestino, "P_DESTINO", "ID_DESTINO_ABATE");
-    codigo(edtProduto, "P_PRODUTO", "CODIGO_PRODUTO");
-    auto texto = [&](QLineEdit* campo, const char* secao, const char* parametro) {
-        if (!campo->text().trimmed().isEmpty()) {
-            liga(secao);
-            q.paramByName(QString::fromLatin1(parametro)).setText(campo->text());
-            filtro = true;
-        }
-    };
-    texto(edtRastreabilidade, "P_RASTREABILIDADE", "RASTREABILIDADE");
-    texto(edtSIF, "P_SIF", "SIF");
-    codigo(edtRecepcao, "P_RECEPCAO", "ID_RECEPCAO_PRODUTO");
-    codigo(edtBO, "P_BO", "ID_BOLETIM_OCORRENCIA_DEV");
-    // 12. Active labels only.
-    if (RdG_SituacaoEtiquetas->itemIndex() == 0) liga("P_ETIQUETAS_ATIVAS");
+    // 7-12. Code and text filters, "sem linha", active labels only.
+    auto codigo = [](platform::NumericEdit* campo) { return qint64(campo->value()); };
+    f.empresa = CodigoEmpresa(edtEmpresa->value());
+    f.almoxarifado = codigo(edtAlmoxarifado);
+    f.linhaProducao = codigo(edtLinhaProd);
+    f.semLinhaProducao = ckbxListarSomenteProdSemLinha->isChecked();
+    f.camara = codigo(edtCamara);
+    f.endereco = codigo(edtEndereco);
+    f.pallet = codigo(edtPallet);
+    f.ordemProducao = codigo(edtOrdemProducao);
+    f.ordemVenda = codigo(edtOrdemVenda);
+    f.destino = codigo(edtDestino);
+    f.produto = codigo(edtProduto);
+    f.rastreabilidade = edtRastreabilidade->text();
+    f.sif = edtSIF->text();
+    f.recepcao = codigo(edtRecepcao);
+    f.boletim = codigo(edtBO);
+    f.etiquetasAtivas = RdG_SituacaoEtiquetas->itemIndex() == 0;
     // 13. Origin filters, checked against the receiving order when there is one.
-    codigo(edtOrdemRecebimento, "P_ORDEM_RECEBIMENTO", "ID_RECEPCAO_ORIGEM");
-    auto pertence = [&](const char* coluna, const QString& valor, const char* abertura,
-                        const QString& texto) {
-        if (edtOrdemRecebimento->value() <= 0) return;
-        const QVariant n = BuscaDescricao(QStringLiteral("KELDA_PCP.RECEPCAO_ITEM_RASTREADO"),
-                                          QStringLiteral("count(1) qtde"), QString::fromLatin1(coluna), valor,
-                                          QStringLiteral("ID_RECEPCAO_PRODUTO = ") +
-                                              TextoValor(edtOrdemRecebimento->value()));
-        if (n.toLongLong() == 0) {
-            Dialogs::current().warning(QString::fromUtf8(abertura) + QStringLiteral(" \"") + texto +
-                                       QStringLiteral("\" não pertence a Ordem de Recebimento \"") +
-                                       edtOrdemRecebimento->text() + QStringLiteral("\"!"));
-            platform::abortSilently();
-        }
+    f.ordemRecebimento = codigo(edtOrdemRecebimento);
+    auto pertence = [&](bool pertenceOrdem, const char* abertura, const QString& texto) {
+        if (pertenceOrdem) return;
+        Dialogs::current().warning(QString::fromUtf8(abertura) + QStringLiteral(" \"") + texto +
+                                   QStringLiteral("\" não pertence a Ordem de Recebimento \"") +
+                                   edtOrdemRecebimento->text() + QStringLiteral("\"!"));
+        platform::abortSilently();
     };
-    if (edtRastreioOrigem->value() > 0) {
-        pertence("ID_RECEPCAO_ITEM_RASTREADO", TextoValor(edtRastreioOrigem->value()),
-                 "Atenção! O Rastreio Origem", edtRastreioOrigem->text());
-        liga("P_ID_RASTREIO_ORIGEM");
-        q.paramByName(QStringLiteral("ID_RASTREIO_ORIGEM")).setFloat(edtRastreioOrigem->value());
-        filtro = true;
+    const bool comOrdem = f.ordemRecebimento > 0;
+    if (codigo(edtRastreioOrigem) > 0) {
+        f.rastreioOrigem = codigo(edtRastreioOrigem);
+        if (comOrdem)
+            pertence(
+                PertenceOrdemRecebimento(f.ordemRecebimento, ColunaRastreio::IdRastreio, f.rastreioOrigem),
+                "Atenção! O Rastreio Origem", edtRastreioOrigem->text());
     }
     if (!edtDocumento->text().isEmpty()) {
-        pertence("DOCUMENTO", edtDocumento->text(), "Atenção! O Documento Origem", edtDocumento->text());
-        liga("P_DOCUMENTO_ORIGEM");
-        q.paramByName(QStringLiteral("DOCUMENTO_ORIGEM")).setText(edtDocumento->text());
-        filtro = true;
+        f.documentoOrigem = edtDocumento->text();
+        if (comOrdem)
+            pertence(
+                PertenceOrdemRecebimento(f.ordemRecebimento, ColunaRastreio::Documento, f.documentoOrigem),
+                "Atenção! O Documento Origem", edtDocumento->text());
     }
     if (!edtLoteOrigem->text().isEmpty()) {
-        pertence("LOTE", edtLoteOrigem->text(), "Atenção! O Lote Origem", edtLoteOrigem->text());
-        liga("P_LOTE_ORIGEM");
-        q.paramByName(QStringLiteral("LOTE_ORIGEM")).setText(edtLoteOrigem->text());
-        filtro = true;
+        f.loteOrigem = edtLoteOrigem->text();
+        if (comOrdem)
+            pertence(PertenceOrdemRecebimento(f.ordemRecebimento, ColunaRastreio::Lote, f.loteOrigem),
+                     "Atenção! O Lote Origem", edtLoteOrigem->text());
     }
-    if (edtSIFOrigem->value() > 0) {
-        pertence("SIF", TextoValor(edtSIFOrigem->value()), "Atenção! O SIF Origem", edtSIFOrigem->text());
-        liga("P_SIF_ORIGEM");
-        q.paramByName(QStringLiteral("SIF_ORIGEM")).setText(edtSIFOrigem->text());
-        filtro = true;
+    if (codigo(edtSIFOrigem) > 0) {
+        f.sifOrigem = codigo(edtSIFOrigem);
+        f.sifOrigemTexto = edtSIFOrigem->text();
+        if (comOrdem)
+            pertence(PertenceOrdemRecebimento(f.ordemRecebimento, ColunaRastreio::Sif, f.sifOrigem),
+                     "Atenção! O SIF Origem", edtSIFOrigem->text());
     }
     // 14. No counted filter: the operator decides.
-    if (!filtro && !Dialogs::current().confirm(
-                       QStringLiteral("ATENÇÃO! Não foi utilizado nenhum filtro de consulta, isto poderá "
-                                      "deixar a consulta lenta. Deseja prosseguir?")))
+    if (!UsaFiltro(f) && !Dialogs::current().confirm(QStringLiteral(
+                             "ATENÇÃO! Não foi utilizado nenhum filtro de consulta, isto poderá "
+                             "deixar a consulta lenta. Deseja prosseguir?")))
         platform::abortSilently();
     // 15, 16.
-    q.paramByName(QStringLiteral("BLOQUEADO")).setFloat(RdG_Situacao->itemIndex());
-    q.paramByName(QStringLiteral("selecionar")).setInteger(0);
-    q.paramByName(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")).setInteger(V_AtivaBloqueioDevolucao);
-    q.open();
+    f.situacao = SituacaoBloqueio(RdG_Situacao->itemIndex());
+    f.ativaBloqueioDevolucao = V_AtivaBloqueioDevolucao;
+    PreparaConsultaEtiquetas(*Q_LoteEntrada, f);
+    Q_LoteEntrada->open();
 }
 
 void TF_BloqueioProducao::RefazPesquisaEtiquetas()
@@ -1277,30 +1231,9 @@ void TF_BloqueioProducao::edtEtiquetaExit()
     const QString texto = edtEtiqueta->text().trimmed();
     const bool pallet = texto.startsWith(QLatin1Char('P'));
     const QString numero = pallet ? texto.mid(1) : texto;
-    platform::Query q;
-    q.setSql(
-        {QStringLiteral(
-             "SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO"),
-         QStringLiteral("  FROM KELDA_PCP.LOTE_ENTRADA LE"),
-         QStringLiteral(
-             "  JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"),
-         QStringLiteral("  JOIN KELDA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"),
-         QStringLiteral(" WHERE LE.CANCELADO = 0 AND LE.EXPEDIDO = 0"),
-         pallet ? QStringLiteral("   AND LE.ID_PALLET = :NUMERO")
-                : QStringLiteral("   AND LE.NUMERO_CAIXA = :NUMERO")});
-    if (pallet) {
-        bool ok = false;
-        const qlonglong n = numero.toLongLong(&ok);
-        if (ok)
-            q.paramByName(QStringLiteral("NUMERO")).setInteger(n);
-        else
-            q.paramByName(QStringLiteral("NUMERO")).setNull(); // not a pallet number: finds nothing
-    } else {
-        q.paramByName(QStringLiteral("NUMERO")).setText(numero);
-    }
     Guarda fim{vExecutandoOnExit};
-    q.open();
-    if (q.isEmpty()) {
+    const std::optional<EtiquetaLocalizada> etiqueta = LocalizaEtiqueta(texto);
+    if (!etiqueta) {
         Dialogs::current().warning(QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
         edtEtiqueta->clear();
         edtEmpresa->clear();
@@ -1311,11 +1244,11 @@ void TF_BloqueioProducao::edtEtiquetaExit()
         edtExit(edtProduto);
         return;
     }
-    edtEmpresa->setValue(q.asFloat(QStringLiteral("CODIGO_EMPRESA")));
+    edtEmpresa->setValue(etiqueta->empresa);
     edtEmpresaExit();
-    edtAlmoxarifado->setValue(q.asFloat(QStringLiteral("CODIGO_ALMOXARIFADO")));
+    edtAlmoxarifado->setValue(double(etiqueta->almoxarifado));
     edtAlmoxarifadoExit();
-    edtProduto->setValue(q.asFloat(QStringLiteral("CODIGO_PRODUTO")));
+    edtProduto->setValue(double(etiqueta->produto));
     edtExit(edtProduto);
     if (pallet) {
         edtPallet->setText(numero);

@@ -2,7 +2,7 @@
 #include <forms/quality/U_BloqueioProducao.h>
 
 #include <data/U_Rotinas.h>
-#include <data/U_SecoesSQL.h>
+#include <data/quality/ConsultaDocumentos.h>
 #include <forms/common/C_PesquisaGlobal5.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
@@ -12,235 +12,16 @@ using platform::Dialogs;
 
 namespace {
 
-// The document filter shared by both tabs. OPERACAO: 0 contains, 1 starts with, 2 ends with, 3 equals,
-// above 3 no condition, negative nothing. The operator's text only ever travels as the bound
-// NUMERO_DOCUMENTO; it is matched with LIKE, so its own % and _ act as wildcards there.
-QStringList CondicaoDocumento()
-{
-    return {
-        QStringLiteral("           AND ((CAST(:OPERACAO AS INTEGER) = 0"),
-        QStringLiteral(
-            "                 AND B.NUMERO_DOCUMENTO LIKE ('%' || CAST(:NUMERO_DOCUMENTO AS TEXT) || '%'))"),
-        QStringLiteral("             OR (CAST(:OPERACAO AS INTEGER) = 1"),
-        QStringLiteral(
-            "                 AND B.NUMERO_DOCUMENTO LIKE (CAST(:NUMERO_DOCUMENTO AS TEXT) || '%'))"),
-        QStringLiteral("             OR (CAST(:OPERACAO AS INTEGER) = 2"),
-        QStringLiteral(
-            "                 AND B.NUMERO_DOCUMENTO LIKE ('%' || CAST(:NUMERO_DOCUMENTO AS TEXT)))"),
-        QStringLiteral("             OR (CAST(:OPERACAO AS INTEGER) = 3"),
-        QStringLiteral("                 AND B.NUMERO_DOCUMENTO = CAST(:NUMERO_DOCUMENTO AS TEXT))"),
-        QStringLiteral("             OR CAST(:OPERACAO AS INTEGER) > 3)"),
-    };
-}
-
-// The inner query's opening and the block record's columns, with its sector's and motive's, that both
-// tabs list.
-QStringList ColunasDoBloqueio()
-{
-    return {
-        QStringLiteral("  FROM (SELECT CAST(0 AS INTEGER) SELECIONADO,"),
-        QStringLiteral("               B.ID_BLOQUEIO_LOTE_ENTRADA,"),
-        QStringLiteral("               B.CODIGO_EMPRESA,"),
-        QStringLiteral("               B.ID_SETOR_INDUSTRIA,"),
-        QStringLiteral("               SETOR.CODIGO_SETOR,"),
-        QStringLiteral("               SETOR.DESCRICAO DESCRICAO_SETOR,"),
-        QStringLiteral("               B.ID_MOTIVO_BLOQUEIO,"),
-        QStringLiteral("               MOTIVO.CODIGO_MOTIVO_BLOQUEIO,"),
-        QStringLiteral("               MOTIVO.DESCRICAO DESCRICAO_MOTIVO,"),
-        QStringLiteral("               B.ID_BOLETIM_OCORRENCIA_DEV,"),
-        QStringLiteral("               B.NUMERO_DOCUMENTO,"),
-        QStringLiteral("               B.OBSERVACAO,"),
-        QStringLiteral("               B.USUARIO_BLOQUEIO,"),
-        QStringLiteral("               B.DATA_BLOQUEIO,"),
-        QStringLiteral("               B.PARECER_DESBLOQUEIO,"),
-        QStringLiteral("               B.USUARIO_DESBLOQUEIO,"),
-        QStringLiteral("               B.DATA_DESBLOQUEIO,"),
-    };
-}
-
-// The sector and motive of block record B.
-QStringList JuncoesMotivoSetor()
-{
-    return {
-        QStringLiteral("          JOIN KELDA_PCP.MOTIVO_BLOQUEIO MOTIVO ON B.ID_MOTIVO_BLOQUEIO = "
-                       "MOTIVO.ID_MOTIVO_BLOQUEIO"),
-        QStringLiteral("          JOIN KELDA_PCP.SETOR_INDUSTRIA SETOR ON B.ID_SETOR_INDUSTRIA = "
-                       "SETOR.ID_SETOR_INDUSTRIA"),
-    };
-}
-
-QStringList ConsultaDocumentosSQL()
-{
-    QStringList sql{QStringLiteral("SELECT DISTINCT TMP.*")};
-    sql << ColunasDoBloqueio();
-    sql << QStringList{
-        // Every history row of a block carries the block's totals; the outer DISTINCT keeps one row.
-        QStringLiteral(
-            "               SUM(LE.PESO) OVER (PARTITION BY B.ID_BLOQUEIO_LOTE_ENTRADA) PESO_ETIQUETAS,"),
-        QStringLiteral("               COUNT(HBLE.ID_HIST_BLOQUEIO_LOTE_ENTRADA) OVER (PARTITION BY "
-                       "B.ID_BLOQUEIO_LOTE_ENTRADA) QTDE_ETIQUETAS"),
-        QStringLiteral("          FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B"),
-        QStringLiteral("          JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA HBLE ON "
-                       "HBLE.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA"),
-        QStringLiteral(
-            "          JOIN KELDA_PCP.LOTE_ENTRADA LE ON HBLE.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA"),
-    };
-    sql << JuncoesMotivoSetor();
-    sql << QStringList{
-        QStringLiteral("         WHERE (COALESCE(CAST(:CODIGO_MOTIVO_BLOQUEIO AS NUMERIC), 0) = 0"),
-        QStringLiteral(
-            "                OR MOTIVO.CODIGO_MOTIVO_BLOQUEIO = CAST(:CODIGO_MOTIVO_BLOQUEIO AS NUMERIC))"),
-        QStringLiteral("           AND (COALESCE(CAST(:CODIGO_SETOR AS NUMERIC), 0) = 0"),
-        QStringLiteral("                OR SETOR.CODIGO_SETOR = CAST(:CODIGO_SETOR AS NUMERIC))"),
-        QStringLiteral("           AND EXISTS (SELECT 1 FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"),
-        QStringLiteral(
-            "                        WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA)"),
-        QStringLiteral("           AND B.CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS NUMERIC)"),
-        // With blocking by return switched on, return blocks belong to the returns tab.
-        QStringLiteral("           AND (CAST(:ATIVA_BLOQUEIO_DEVOLUCAO AS INTEGER) <> 1 OR "
-                       "B.ID_BOLETIM_OCORRENCIA_DEV IS NULL)"),
-    };
-    sql << CondicaoDocumento();
-    sql << QStringList{
-        QStringLiteral("           AND B.DATA_DESBLOQUEIO IS NULL"),
-        QStringLiteral("           AND LE.CANCELADO = 0"),
-        QStringLiteral("           /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO BETWEEN :DATA_BLOQUEIO_INI AND "
-                       "soma_dias(:DATA_BLOQUEIO_FIM, 0.99999) /*P_DATA_BLOQUEIO(F)*/"),
-        QStringLiteral("       ) TMP"),
-        QStringLiteral(" WHERE 1 = 1"),
-        QStringLiteral(" ORDER BY TMP.DATA_BLOQUEIO, TMP.CODIGO_EMPRESA"),
-    };
-    return sql;
-}
-
-QStringList ConsultaDevolucoesSQL()
-{
-    QStringList sql{
-        QStringLiteral("SELECT TMP.SELECIONADO,"),
-        QStringLiteral("       TMP.ID_BLOQUEIO_LOTE_ENTRADA,"),
-        QStringLiteral("       TMP.CODIGO_EMPRESA,"),
-        QStringLiteral("       TMP.ID_SETOR_INDUSTRIA,"),
-        QStringLiteral("       TMP.CODIGO_SETOR,"),
-        QStringLiteral("       TMP.DESCRICAO_SETOR,"),
-        QStringLiteral("       TMP.ID_MOTIVO_BLOQUEIO,"),
-        QStringLiteral("       TMP.CODIGO_MOTIVO_BLOQUEIO,"),
-        QStringLiteral("       TMP.DESCRICAO_MOTIVO,"),
-        QStringLiteral("       TMP.ID_BOLETIM_OCORRENCIA_DEV,"),
-        QStringLiteral("       TMP.NUMERO_DOCUMENTO,"),
-        QStringLiteral("       TMP.OBSERVACAO,"),
-        QStringLiteral("       TMP.USUARIO_BLOQUEIO,"),
-        QStringLiteral("       TMP.DATA_BLOQUEIO,"),
-        QStringLiteral("       TMP.PARECER_DESBLOQUEIO,"),
-        QStringLiteral("       TMP.USUARIO_DESBLOQUEIO,"),
-        QStringLiteral("       TMP.DATA_DESBLOQUEIO,"),
-        QStringLiteral("       TMP.SITUACAO,"),
-        QStringLiteral("       CASE WHEN TMP.SITUACAO = 0 THEN 'Pendente de análise' ELSE 'Analisado' END "
-                       "SITUACAO_DESCRICAO,"),
-        QStringLiteral("       TMP.QTDE_ETIQUETAS,"),
-        QStringLiteral("       TMP.QTDE_ETIQUETAS_DESBLOQUEADA,"),
-        QStringLiteral("       TMP.PESO_ETIQUETAS,"),
-        QStringLiteral("       CASE WHEN TMP.QTDE_ETIQUETAS_DESBLOQUEADA = 0 THEN 'Não liberado'"),
-        QStringLiteral(
-            "            WHEN TMP.QTDE_ETIQUETAS_DESBLOQUEADA <> TMP.QTDE_ETIQUETAS THEN 'Liberado parcial'"),
-        QStringLiteral("            ELSE 'Liberado Integral' END RESULTADO,"),
-        QStringLiteral("       TMP.CODIGO_CLIENTE,"),
-        QStringLiteral("       TMP.RAZAO_CLIENTE,"),
-        QStringLiteral("       TMP.NOME_FANTASIA_CLIENTE,"),
-        QStringLiteral("       TMP.SEQUENCIAL_PEDIDO,"),
-        QStringLiteral("       TMP.SEQUENCIAL_NOTA_ENTRADA,"),
-        QStringLiteral("       TMP.NOTA_ENTRADA,"),
-        QStringLiteral("       TMP.SERIE,"),
-        QStringLiteral("       TMP.ESPECIE,"),
-        QStringLiteral("       TMP.SEQUENCIAL_NOTA_SAIDA,"),
-        QStringLiteral("       TMP.ID_ARMAZEM_EXPORTACAO,"),
-        QStringLiteral("       TMP.ID_REMESSA_ARMAZENAGEM"),
-    };
-    sql << ColunasDoBloqueio();
-    sql << QStringList{
-        QStringLiteral("               CASE WHEN B.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END SITUACAO,"),
-        QStringLiteral("               (SELECT COUNT(DISTINCT H.ID_LOTE_ENTRADA)"),
-        QStringLiteral("                  FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"),
-        QStringLiteral("                 WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA) "
-                       "QTDE_ETIQUETAS,"),
-        QStringLiteral("               (SELECT COUNT(DISTINCT H.ID_LOTE_ENTRADA)"),
-        QStringLiteral("                  FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"),
-        QStringLiteral("                 WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA"),
-        QStringLiteral("                   AND H.BLOQUEADO = 0) QTDE_ETIQUETAS_DESBLOQUEADA,"),
-        // Weight of the labels this block still holds, each label once: blocked by it, still flagged, and
-        // not released from it.
-        QStringLiteral("               (SELECT SUM(LE.PESO)"),
-        QStringLiteral("                  FROM KELDA_PCP.LOTE_ENTRADA LE"),
-        QStringLiteral("                 WHERE LE.ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA FROM "
-                       "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"),
-        QStringLiteral("                                               WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = "
-                       "B.ID_BLOQUEIO_LOTE_ENTRADA"),
-        QStringLiteral("                                                 AND H.BLOQUEADO = 1)"),
-        QStringLiteral("                   AND COALESCE(LE.BLOQUEADO, 0) = 1"),
-        QStringLiteral(
-            "                   AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA HD"),
-        QStringLiteral("                                    WHERE HD.ID_BLOQUEIO_LOTE_ENTRADA = "
-                       "B.ID_BLOQUEIO_LOTE_ENTRADA"),
-        QStringLiteral("                                      AND HD.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA"),
-        QStringLiteral("                                      AND HD.BLOQUEADO = 0)) PESO_ETIQUETAS,"),
-        QStringLiteral("               BO_DEV.CODIGO_CLIENTE,"),
-        QStringLiteral("               BO_DEV.SEQUENCIAL_PEDIDO,"),
-        QStringLiteral("               BO_DEV.SEQUENCIAL_NOTA_ENTRADA,"),
-        QStringLiteral("               BO_DEV.SEQUENCIAL_NOTA_SAIDA,"),
-        QStringLiteral("               BO_DEV.ID_ARMAZEM_EXPORTACAO,"),
-        QStringLiteral("               BO_DEV.ID_REMESSA_ARMAZENAGEM,"),
-        QStringLiteral("               NT.NOTA_ENTRADA,"),
-        QStringLiteral("               NT.SERIE,"),
-        QStringLiteral("               NT.ESPECIE,"),
-        QStringLiteral("               C.RAZAO_SOCIAL RAZAO_CLIENTE,"),
-        QStringLiteral("               C.NOME_FANTAZIA NOME_FANTASIA_CLIENTE"),
-        QStringLiteral("          FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B"),
-    };
-    sql << JuncoesMotivoSetor();
-    sql << QStringList{
-        QStringLiteral("          JOIN KELDA_VEN.BOLETIM_OCORRENCIA_DEV BO_DEV ON "
-                       "B.ID_BOLETIM_OCORRENCIA_DEV = BO_DEV.ID_BOLETIM_OCORRENCIA_DEV"),
-        QStringLiteral("          JOIN KELDA_FIN.CLIENTE C ON BO_DEV.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
-        QStringLiteral("          LEFT JOIN KELDA_MAT.NOTA_ENTRADA NT ON BO_DEV.SEQUENCIAL_NOTA_ENTRADA = "
-                       "NT.SEQUENCIAL_NOTA_ENTRADA"),
-        QStringLiteral("         WHERE (COALESCE(CAST(:SEQUENCIAL_PEDIDO AS NUMERIC), 0) = 0"),
-        QStringLiteral("                OR BO_DEV.SEQUENCIAL_PEDIDO = CAST(:SEQUENCIAL_PEDIDO AS NUMERIC))"),
-        QStringLiteral("           AND (COALESCE(CAST(:ID_BOLETIM_OCORRENCIA_DEV AS NUMERIC), 0) = 0"),
-        QStringLiteral(
-            "                OR B.ID_BOLETIM_OCORRENCIA_DEV = CAST(:ID_BOLETIM_OCORRENCIA_DEV AS NUMERIC))"),
-        QStringLiteral("           AND B.CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS NUMERIC)"),
-    };
-    sql << CondicaoDocumento();
-    sql << QStringList{
-        QStringLiteral("           /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO BETWEEN :DATA_BLOQUEIO_INI AND "
-                       "soma_dias(:DATA_BLOQUEIO_FIM, 0.99999) /*P_DATA_BLOQUEIO(F)*/"),
-        QStringLiteral("       ) TMP"),
-        // Released blocks stay listed: they are the analysed ones.
-        QStringLiteral(" WHERE (COALESCE(TMP.SITUACAO, 0) = CAST(:SITUACAO AS INTEGER) OR CAST(:SITUACAO AS "
-                       "INTEGER) = 2)"),
-        QStringLiteral(" ORDER BY TMP.DATA_BLOQUEIO, TMP.CODIGO_EMPRESA"),
-    };
-    return sql;
-}
-
 void foca(QWidget* w)
 {
     if (w->isEnabled() && w->isVisible()) w->setFocus();
 }
 
-// Position of the operator caption in the fixed list, -1 when it is none of them; 4 (no condition)
-// without a document.
-int OperacaoDocumento(const QString& documento, const QString& operador)
+// The date range checks both tabs share, each warning ending the opening silently; the range when the
+// box is ticked and the dates are in order, none when it is not ticked.
+Periodo PeriodoVerificado(QCheckBox* caixa, platform::DateEdit* ini, platform::DateEdit* fim)
 {
-    if (documento.trimmed().isEmpty()) return 4;
-    static const QStringList operadores{QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
-                                        QStringLiteral("Finalizado"), QStringLiteral("=")};
-    return int(operadores.indexOf(operador));
-}
-
-// The date range checks both tabs share; with valid dates the section is switched on and its dates set.
-void AplicaPeriodo(platform::Query& q, QCheckBox* caixa, platform::DateEdit* ini, platform::DateEdit* fim)
-{
-    if (!caixa->isChecked()) return;
+    if (!caixa->isChecked()) return {};
     if (!ini->date().isValid()) {
         Dialogs::current().warning(
             QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."));
@@ -259,9 +40,7 @@ void AplicaPeriodo(platform::Query& q, QCheckBox* caixa, platform::DateEdit* ini
         foca(fim);
         platform::abortSilently();
     }
-    AtivaSecoesSQL(q, {QStringLiteral("P_DATA_BLOQUEIO")}, true);
-    q.paramByName(QStringLiteral("DATA_BLOQUEIO_INI")).setDate(ini->date());
-    q.paramByName(QStringLiteral("DATA_BLOQUEIO_FIM")).setDate(fim->date());
+    return {ini->date(), fim->date()};
 }
 
 void AvisaDocumentoVazio(QCheckBox* caixa, const QString& documento, const QString& operador)
@@ -322,22 +101,21 @@ void TF_BloqueioProducao::MontaConsultasDocumentos()
 
 void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaBeforeOpen()
 {
-    platform::Query& q = *Qr_Bloqueio_Lote_Entrada;
     if (edtEmpresa->value() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
-    AtivaSecoesSQL(q, {QStringLiteral("P_DATA_BLOQUEIO")}, false);
-    AplicaPeriodo(q, CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal);
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(edtEmpresa->value());
-    q.paramByName(QStringLiteral("CODIGO_SETOR")).setFloat(edtSetorResponsavel->value());
-    q.paramByName(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setFloat(edtMotivoBloqueio->value());
-    const int operacao = OperacaoDocumento(Edt_Documento->text(), ComboOperador->currentText());
+    FiltroDocumentos f;
+    f.periodo = PeriodoVerificado(CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal);
+    f.empresa = CodigoEmpresa(edtEmpresa->value());
+    f.setor = qint64(edtSetorResponsavel->value());
+    f.motivo = qint64(edtMotivoBloqueio->value());
+    f.comparacao = ComparacaoDoOperador(Edt_Documento->text(), ComboOperador->currentText());
     AvisaDocumentoVazio(CkB_Documentos, Edt_Documento->text(), ComboOperador->currentText());
-    q.paramByName(QStringLiteral("OPERACAO")).setInteger(operacao);
-    q.paramByName(QStringLiteral("NUMERO_DOCUMENTO")).setText(Edt_Documento->text());
-    q.paramByName(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")).setInteger(V_AtivaBloqueioDevolucao);
+    f.documento = Edt_Documento->text();
+    f.ativaBloqueioDevolucao = V_AtivaBloqueioDevolucao;
+    PreparaConsultaDocumentos(*Qr_Bloqueio_Lote_Entrada, f);
 }
 
 void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaAfterOpen()
@@ -399,24 +177,23 @@ void TF_BloqueioProducao::Edt_DocumentoExit()
 
 void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoBeforeOpen()
 {
-    platform::Query& q = *Qr_Bloqueio_Devolucao;
     if (edtEmpresa->value() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
-    AtivaSecoesSQL(q, {QStringLiteral("P_DATA_BLOQUEIO")}, false);
-    AplicaPeriodo(q, CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal);
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(edtEmpresa->value());
-    q.paramByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).setFloat(Edt_BO->value());
-    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setFloat(Edt_Pedido->value());
-    const int operacao =
-        OperacaoDocumento(Edt_DocumentoDevolucao->text(), ComboOperadorDevolucao->currentText());
+    FiltroDevolucoes f;
+    f.periodo = PeriodoVerificado(CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal);
+    f.empresa = CodigoEmpresa(edtEmpresa->value());
+    f.boletim = qint64(Edt_BO->value());
+    f.pedido = qint64(Edt_Pedido->value());
+    f.comparacao =
+        ComparacaoDoOperador(Edt_DocumentoDevolucao->text(), ComboOperadorDevolucao->currentText());
     AvisaDocumentoVazio(CkB_DocumentoDevolucao, Edt_DocumentoDevolucao->text(),
                         ComboOperadorDevolucao->currentText());
-    q.paramByName(QStringLiteral("OPERACAO")).setInteger(operacao);
-    q.paramByName(QStringLiteral("NUMERO_DOCUMENTO")).setText(Edt_DocumentoDevolucao->text());
-    q.paramByName(QStringLiteral("SITUACAO")).setInteger(RdG_SituacaoDevolucao->itemIndex());
+    f.documento = Edt_DocumentoDevolucao->text();
+    f.situacao = SituacaoDevolucao(RdG_SituacaoDevolucao->itemIndex());
+    PreparaConsultaDevolucoes(*Qr_Bloqueio_Devolucao, f);
 }
 
 void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoAfterOpen()

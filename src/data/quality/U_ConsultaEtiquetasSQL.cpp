@@ -1,4 +1,4 @@
-#include <forms/quality/U_ConsultaEtiquetasSQL.h>
+#include <data/quality/U_ConsultaEtiquetasSQL.h>
 
 QStringList ConsultaEtiquetasSQL()
 {
