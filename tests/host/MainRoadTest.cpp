@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -127,6 +129,17 @@ template <typename T> T* child(QWidget* parent, const char* name)
     return w;
 }
 
+// Key presses carrying each character, accents included (QTest's key clicks take ASCII only).
+void keys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 // Types into a field as the operator does: into the field, select what it holds, type, leave with Tab.
 void type(QWidget* window, const char* name, const QString& text)
 {
@@ -134,7 +147,7 @@ void type(QWidget* window, const char* name, const QString& text)
     if (!edit) return;
     edit->setFocus(Qt::MouseFocusReason);
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    keys(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
@@ -375,6 +388,15 @@ TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
     type(s, "edtAlmoxarifado", QString::number(location));
     EXPECT_NE(child<QLabel>(s, "lblEmpresa")->text(), QStringLiteral("<Todas>"));
     EXPECT_NE(child<QLabel>(s, "lblAlmoxarifado")->text(), QStringLiteral("<Todos>"));
+    // Blocked and unblocked labels alike, so that the blocked ones stay in the list after the block.
+    {
+        QRadioButton* all = nullptr;
+        for (QRadioButton* b : child<QWidget>(s, "RdG_Situacao")->findChildren<QRadioButton*>())
+            if (b->text() == QStringLiteral("Todos")) all = b;
+        ASSERT_NE(all, nullptr);
+        all->click();
+        EXPECT_TRUE(all->isChecked());
+    }
     {
         Operator op;
         click(s, "B_Localizar");
@@ -416,7 +438,7 @@ TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
                   type(d, "Edt_NumeroDocumento", document);
                   auto* memo = child<QPlainTextEdit>(d, "Memo_Observacao");
                   memo->setFocus(Qt::MouseFocusReason);
-                  QTest::keyClicks(memo, note);
+                  keys(memo, note);
                   click(d, "B_Bloquear");
               }}});
         click(s, "B_Bloquear");
@@ -496,7 +518,7 @@ TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
                   EXPECT_EQ(child<QLabel>(d, "txtMotivoBloqueio")->text(), releaseMotive.at(0, 2).toString());
                   auto* memo = child<QPlainTextEdit>(d, "Memo_Observacao");
                   memo->setFocus(Qt::MouseFocusReason);
-                  QTest::keyClicks(memo, opinion);
+                  keys(memo, opinion);
                   click(d, "B_Bloquear");
               }}});
         click(s, "B_Desbloquear");
