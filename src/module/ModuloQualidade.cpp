@@ -64,24 +64,32 @@ TModuloQualidade::~TModuloQualidade()
         delete tela.data();
 }
 
+bool TelaPodeAbrir(const QDateTime& servidor, const QDateTime& local, bool modal)
+{
+    if (!modal) return true;
+    constexpr qint64 limite = 3 * 3600 * 1000;
+    const qint64 diferenca = servidor.msecsTo(local);
+    return diferenca >= -limite && diferenca <= limite;
+}
+
 void MostraTela(QDialog* tela, bool modal)
 {
+    // Both clocks are read in both modes, so that a failing server read stops even a modeless show.
     const QDateTime servidor = DataHoraServidor();
-    QDateTime local = QDateTime::currentDateTime();
-    // The server's clock is read to the second; so is the workstation's, so that exactly three hours
-    // compare as exactly three hours.
-    local = QDateTime(local.date(), QTime(local.time().hour(), local.time().minute(), local.time().second()));
+    const QDateTime agora = QDateTime::currentDateTime();
+    // The server's clock comes to the second: so is the workstation's taken, so that exactly three
+    // hours compare as exactly three hours.
+    const QDateTime local(agora.date(),
+                          QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     if (!modal) {
         tela->show();
         return;
     }
-    const qint64 diferenca = servidor.secsTo(local);
-    if (diferenca > 3 * 3600 || diferenca < -3 * 3600) {
+    if (TelaPodeAbrir(servidor, local, modal))
+        tela->exec();
+    else
         platform::Dialogs::current().warning(
             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
-    } else {
-        tela->exec();
-    }
     delete tela;
 }
 

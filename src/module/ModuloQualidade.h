@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 
@@ -27,9 +28,14 @@ private:
     QList<QPointer<QDialog>> m_telas;
 };
 
+// Whether a screen may open with the database server's clock at `servidor` and the workstation's at
+// `local`: a modal show only while they differ by three hours at most (exactly three hours passes); a
+// modeless show is not held to the clocks.
+bool TelaPodeAbrir(const QDateTime& servidor, const QDateTime& local, bool modal);
+
 // Shows a screen modelessly, or modally when `modal` is set, after reading the server's and the
-// workstation's clocks; a modal show is refused when they differ by more than three hours. A modal
-// screen is freed when it closes.
+// workstation's clocks; a modal show is refused when TelaPodeAbrir says so. A modal screen is freed
+// when it closes.
 void MostraTela(QDialog* tela, bool modal);
 
 extern "C" {

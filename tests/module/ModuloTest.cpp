@@ -8,7 +8,6 @@
 #include <module/ModuloQualidade.h>
 
 #include <QApplication>
-#include <QThread>
 #include <QTimer>
 
 class ModuloTest : public PlantTest
@@ -39,9 +38,6 @@ protected:
     // Opens the screen and reports whether it was shown; a modal one is closed as soon as it shows.
     bool openScreen(bool modal)
     {
-        // Both clocks are read to the second: start early in a second so that both reads fall in it.
-        while (QTime::currentTime().msec() > 300)
-            QThread::msleep(20);
         bool shown = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -60,6 +56,34 @@ protected:
     ScriptedDialogs dialogs;
 };
 
+// The clock rule at its edges, with both clocks given; a modeless show is never held to the clocks.
+TEST(ClockRule, ModalShowOpensWithinThreeHoursEitherWay)
+{
+    struct Case
+    {
+        qint64 serverAheadSeconds;
+        bool modal;
+        bool opens;
+    };
+    const qint64 h = 3600;
+    const qint64 min = 60;
+    const QDateTime local(QDate(2026, 12, 14), QTime(10, 30, 0));
+    for (const Case& c :
+         {Case{0, true, true}, Case{2 * h + 59 * min, true, true}, Case{-(2 * h + 59 * min), true, true},
+          Case{3 * h, true, true}, Case{-3 * h, true, true}, Case{3 * h + 1, true, false},
+          Case{-(3 * h + 1), true, false}, Case{3 * h + min, true, false}, Case{-(3 * h + min), true, false},
+          Case{24 * h, false, true}, Case{-24 * h, false, true}, Case{24 * h, true, false}})
+        EXPECT_EQ(TelaPodeAbrir(local.addSecs(c.serverAheadSeconds), local, c.modal), c.opens)
+            << "server ahead by " << c.serverAheadSeconds << " s, modal " << c.modal;
+
+    // Across midnight the dates count as much as the times.
+    const QDateTime lateEvening(QDate(2026, 12, 14), QTime(22, 0, 0));
+    EXPECT_TRUE(TelaPodeAbrir(QDateTime(QDate(2026, 12, 15), QTime(1, 0, 0)), lateEvening, true));
+    EXPECT_FALSE(TelaPodeAbrir(QDateTime(QDate(2026, 12, 15), QTime(1, 0, 1)), lateEvening, true));
+}
+
+// Through the export, with the server's clock moved: margins of a minute either side of the limit, so that
+// the seconds between the two reads cannot change the outcome (the exact limit is the table above).
 TEST_P(ModuloTest, ModalShowRefusedWhenClocksDifferByMoreThanThreeHours)
 {
     struct Case
@@ -68,7 +92,7 @@ TEST_P(ModuloTest, ModalShowRefusedWhenClocksDifferByMoreThanThreeHours)
         bool shown;
     };
     const qint64 h = 3600;
-    for (const Case& c : {Case{2 * h + 59 * 60, true}, Case{3 * h, true}, Case{-3 * h, true},
+    for (const Case& c : {Case{2 * h + 59 * 60, true}, Case{-(2 * h + 59 * 60), true},
                           Case{3 * h + 60, false}, Case{-(3 * h + 60), false}}) {
         dialogs.record.clear();
         setServerClockOffset(c.offset);
