@@ -1270,7 +1270,9 @@ TEST_P(BloqueioProducaoTest, LabelsTabScreenshot)
     for (int linha : {0, 2, 3, 7})
         marca(linha);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(s.grab().save(QStringLiteral("/tmp/labels-tab.png")));
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    EXPECT_TRUE(s.grab().save(pasta.filePath(QStringLiteral("labels-tab.png"))));
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(BloqueioProducaoTest);
