@@ -1,5 +1,6 @@
 #include <forms/quality/U_BloqueioProducao.h>
 
+#include "ui_U_BloqueioProducao.h"
 #include <forms/quality/U_ConsultaEtiquetasSQL.h>
 
 #include <data/U_Rotinas.h>
@@ -11,107 +12,17 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <array>
-#include <tuple>
 
 using platform::Dialogs;
 
 TF_BloqueioProducao* F_BloqueioProducao = nullptr;
 
 namespace {
-
-QLabel* legenda(const QString& texto, QWidget* parent)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QLabel* legendaCodigo(const QString& nome, const QString& placeholder, QWidget* parent)
-{
-    auto* l = new QLabel(placeholder, parent);
-    l->setObjectName(nome);
-    l->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
-    l->setMinimumWidth(180);
-    return l;
-}
-
-platform::NumericEdit* campoCodigo(const QString& nome, QWidget* parent, int largura = 70)
-{
-    auto* e = new platform::NumericEdit(parent);
-    e->setObjectName(nome);
-    e->setFixedWidth(largura);
-    return e;
-}
-
-QToolButton* botaoPesquisa(const QString& nome, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(nome);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(QStringLiteral("Pesquisar (F3)"));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-platform::DateEdit* campoData(const QString& nome, QWidget* parent)
-{
-    auto* d = new platform::DateEdit(parent);
-    d->setObjectName(nome);
-    d->setFixedWidth(90);
-    d->setEnabled(false);
-    return d;
-}
-
-platform::LinkLabel* rotuloClicavel(const QString& nome, const QString& texto, QWidget* parent)
-{
-    auto* l = new platform::LinkLabel(texto, parent);
-    l->setObjectName(nome);
-    l->setStyleSheet(QStringLiteral("QLabel { color: black; }"));
-    return l;
-}
-
-// A code field's three controls in one row of a grid layout.
-void linhaCodigo(QGridLayout* g, int linha, int coluna, const QString& caption, QWidget* edt,
-                 QToolButton* btn, QLabel* txt)
-{
-    g->addWidget(legenda(caption, edt->parentWidget()), linha, coluna);
-    auto* h = new QHBoxLayout;
-    h->setSpacing(2);
-    h->addWidget(edt);
-    h->addWidget(btn);
-    h->addWidget(txt, 1);
-    g->addLayout(h, linha, coluna + 1);
-}
-
-QToolButton* botaoBarra(const QString& nome, const QString& hint, QStyle::StandardPixmap icone,
-                        QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(nome);
-    b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icone));
-    b->setAutoRaise(true);
-    return b;
-}
-
-QLabel* valorTotal(const QString& nome, const QString& texto, QWidget* parent)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setObjectName(nome);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(110);
-    l->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
-    return l;
-}
 
 using Coluna = platform::ResultGrid::Column;
 
@@ -157,113 +68,165 @@ Coluna colunaMemo(const char* campo, const char* titulo, QSize popup)
     return c;
 }
 
-// A date range the operator switches on: its clickable caption (which ticks the check box) in column 0
-// of row `linha`, the check box and the first and last day in column 1.
-std::tuple<platform::LinkLabel*, QCheckBox*, platform::DateEdit*, platform::DateEdit*>
-linhaPeriodo(QGridLayout* g, int linha, const QString& texto, const std::array<const char*, 4>& nomes,
-             QWidget* parent)
-{
-    auto* rotulo = rotuloClicavel(QString::fromUtf8(nomes[0]), texto, parent);
-    auto* marca = new QCheckBox(parent);
-    marca->setObjectName(QString::fromUtf8(nomes[1]));
-    auto* inicio = campoData(QString::fromUtf8(nomes[2]), parent);
-    auto* fim = campoData(QString::fromUtf8(nomes[3]), parent);
-    g->addWidget(rotulo, linha, 0, Qt::AlignRight);
-    auto* h = new QHBoxLayout;
-    h->addWidget(marca);
-    h->addWidget(inicio);
-    h->addWidget(new QLabel(QStringLiteral("a"), parent));
-    h->addWidget(fim);
-    h->addStretch(1);
-    g->addLayout(h, linha, 1);
-    QObject::connect(rotulo, &platform::LinkLabel::clicked, marca, &QCheckBox::click);
-    return {rotulo, marca, inicio, fim};
-}
-
-// The document filter of a blocks tab: "Número Documento" (which ticks the check box) in column 2 of row
-// `linha`, the check box, the operator and the text in column 3; operator and text start disabled.
-std::tuple<platform::LinkLabel*, QCheckBox*, QComboBox*, QLineEdit*>
-linhaDocumento(QGridLayout* g, int linha, const std::array<const char*, 4>& nomes, QWidget* parent)
-{
-    auto* rotulo = rotuloClicavel(QString::fromUtf8(nomes[0]), QStringLiteral("Número Documento"), parent);
-    auto* marca = new QCheckBox(parent);
-    marca->setObjectName(QString::fromUtf8(nomes[1]));
-    auto* operador = new QComboBox(parent);
-    operador->setObjectName(QString::fromUtf8(nomes[2]));
-    operador->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                        QStringLiteral("=")});
-    operador->setEnabled(false);
-    auto* texto = new QLineEdit(parent);
-    texto->setObjectName(QString::fromUtf8(nomes[3]));
-    texto->setEnabled(false);
-    g->addWidget(rotulo, linha, 2, Qt::AlignRight);
-    auto* h = new QHBoxLayout;
-    h->addWidget(marca);
-    h->addWidget(operador);
-    h->addWidget(texto, 1);
-    g->addLayout(h, linha, 3);
-    QObject::connect(rotulo, &platform::LinkLabel::clicked, marca, &QCheckBox::click);
-    return {rotulo, marca, operador, texto};
-}
-
-// A tab's result grid over `q`, with the "Detalhes do Bloqueio" button beside it (disabled until a row
-// allows it).
-std::tuple<platform::ResultGrid*, QToolButton*> gradeComDetalhe(QVBoxLayout* aba, platform::Query* q,
-                                                                const char* nomeGrade,
-                                                                const char* nomeDetalhe, QWidget* parent)
-{
-    auto* linha = new QHBoxLayout;
-    auto* grade = new platform::ResultGrid(parent);
-    grade->setObjectName(QString::fromUtf8(nomeGrade));
-    grade->setQuery(q);
-    linha->addWidget(grade, 1);
-    auto* detalhe = botaoBarra(QString::fromUtf8(nomeDetalhe), QStringLiteral("Detalhes do Bloqueio"),
-                               QStyle::SP_FileDialogDetailedView, parent);
-    detalhe->setEnabled(false);
-    linha->addWidget(detalhe, 0, Qt::AlignTop);
-    aba->addLayout(linha, 1);
-    return {grade, detalhe};
-}
-
-// The selection bar under a tab's grid: select all, none, invert, export, then the selected quantity
-// (captioned `legendaQuantidade`) and weight.
-std::tuple<QToolButton*, QToolButton*, QToolButton*, QToolButton*, QLabel*, QLabel*>
-barraSelecao(QVBoxLayout* aba, const std::array<const char*, 6>& nomes, const QString& legendaQuantidade,
-             QWidget* parent)
-{
-    auto* barra = new QHBoxLayout;
-    auto* todos = botaoBarra(QString::fromUtf8(nomes[0]), QStringLiteral("Selecionar Todos"),
-                             QStyle::SP_DialogApplyButton, parent);
-    auto* nenhum = botaoBarra(QString::fromUtf8(nomes[1]), QStringLiteral("Desmarcar Todos"),
-                              QStyle::SP_DialogDiscardButton, parent);
-    auto* inverter = botaoBarra(QString::fromUtf8(nomes[2]), QStringLiteral("Inverter Seleção"),
-                                QStyle::SP_BrowserReload, parent);
-    auto* exportar = botaoBarra(QString::fromUtf8(nomes[3]), QStringLiteral("Exportar para Excel"),
-                                QStyle::SP_DialogSaveButton, parent);
-    auto* quantidade = valorTotal(QString::fromUtf8(nomes[4]),
-                                  platform::formatNumber(0, QStringLiteral("###,###,##0.00")), parent);
-    auto* peso = valorTotal(QString::fromUtf8(nomes[5]),
-                            platform::formatNumber(0, QStringLiteral("###,###,##0.000")), parent);
-    for (QWidget* w : std::initializer_list<QWidget*>{todos, nenhum, inverter, exportar})
-        barra->addWidget(w);
-    barra->addStretch(1);
-    barra->addWidget(new QLabel(legendaQuantidade, parent));
-    barra->addWidget(quantidade);
-    barra->addWidget(new QLabel(QStringLiteral("Peso Selecionado"), parent));
-    barra->addWidget(peso);
-    aba->addLayout(barra);
-    return {todos, nenhum, inverter, exportar, quantidade, peso};
-}
-
 } // namespace
 
-TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner) : TF_Single_Form5(owner)
+// The layout lives in U_BloqueioProducao.ui; the code adds what a form file cannot say (the base
+// screen's toolbar, the style's icons, the queries and the grid columns) and then the behaviour.
+TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
+    : TF_Single_Form5(owner), ui(std::make_unique<Ui::TF_BloqueioProducao>())
 {
     setObjectName(QStringLiteral("F_BloqueioProducao"));
     setWindowTitle(QStringLiteral("Controle de Qualidade"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(1280, 860);
-    MontaTela();
+    MontaBarraFerramentas();
+
+    auto* tela = new QWidget(Corpo);
+    ui->setupUi(tela);
+    CorpoLayout->addWidget(tela, 1);
+    pnlFiltroPrincipal = ui->pnlFiltroPrincipal;
+    edtEmpresa = ui->edtEmpresa;
+    btnEmpresa = ui->btnEmpresa;
+    lblEmpresa = ui->lblEmpresa;
+    PgC_ControleQualidade = ui->PgC_ControleQualidade;
+    TbS_Etiquetas = ui->TbS_Etiquetas;
+    TbS_DocumentosBloqueados = ui->TbS_DocumentosBloqueados;
+    TbS_Devolucoes = ui->TbS_Devolucoes;
+    Panel4 = ui->Panel4;
+    RdG_Situacao = ui->RdG_Situacao;
+    edtAlmoxarifado = ui->edtAlmoxarifado;
+    btnAlmoxarifado = ui->btnAlmoxarifado;
+    lblAlmoxarifado = ui->lblAlmoxarifado;
+    edtLinhaProd = ui->edtLinhaProd;
+    btnLinhaProd = ui->btnLinhaProd;
+    lblLinhaProd = ui->lblLinhaProd;
+    edtProduto = ui->edtProduto;
+    btnProduto = ui->btnProduto;
+    txtProduto = ui->txtProduto;
+    edtOrdemProducao = ui->edtOrdemProducao;
+    btnOrdemProducao = ui->btnOrdemProducao;
+    txtOrdemProducao = ui->txtOrdemProducao;
+    ckbxListarSomenteProdSemLinha = ui->ckbxListarSomenteProdSemLinha;
+    RdG_SituacaoEtiquetas = ui->RdG_SituacaoEtiquetas;
+    lblDataBloqueio = ui->lblDataBloqueio;
+    ckbDataBloqueio = ui->ckbDataBloqueio;
+    edtDataBloqueioIni = ui->edtDataBloqueioIni;
+    edtDataBloqueioFim = ui->edtDataBloqueioFim;
+    pnlFiltros = ui->pnlFiltros;
+    lblDataProducao = ui->lblDataProducao;
+    ckbDataProducao = ui->ckbDataProducao;
+    edtDataProducaoIni = ui->edtDataProducaoIni;
+    edtDataProducaoFim = ui->edtDataProducaoFim;
+    lblDataAbate = ui->lblDataAbate;
+    ckbDataAbate = ui->ckbDataAbate;
+    edtDataAbateIni = ui->edtDataAbateIni;
+    edtDataAbateFim = ui->edtDataAbateFim;
+    ckbEtiqueta = ui->ckbEtiqueta;
+    edtEtiqueta = ui->edtEtiqueta;
+    lblMostrarMenosMais = ui->lblMostrarMenosMais;
+    lblMostrarRastreioOrigem = ui->lblMostrarRastreioOrigem;
+    pnlFiltros2 = ui->pnlFiltros2;
+    edtCamara = ui->edtCamara;
+    btnCamara = ui->btnCamara;
+    txtCamara = ui->txtCamara;
+    edtEndereco = ui->edtEndereco;
+    btnEndereco = ui->btnEndereco;
+    txtEndereco = ui->txtEndereco;
+    edtPallet = ui->edtPallet;
+    btnPallet = ui->btnPallet;
+    txtPallet = ui->txtPallet;
+    edtOrdemVenda = ui->edtOrdemVenda;
+    btnOrdemVenda = ui->btnOrdemVenda;
+    txtOrdemVenda = ui->txtOrdemVenda;
+    edtRecepcao = ui->edtRecepcao;
+    btnRecepcao = ui->btnRecepcao;
+    txtRecepcao = ui->txtRecepcao;
+    edtBO = ui->edtBO;
+    btnBO = ui->btnBO;
+    txtBO = ui->txtBO;
+    edtDestino = ui->edtDestino;
+    btnDestino = ui->btnDestino;
+    txtDestino = ui->txtDestino;
+    edtRastreabilidade = ui->edtRastreabilidade;
+    edtSIF = ui->edtSIF;
+    pnlFiltrosRastreioOrigem = ui->pnlFiltrosRastreioOrigem;
+    edtOrdemRecebimento = ui->edtOrdemRecebimento;
+    btnOrdemRecebimento = ui->btnOrdemRecebimento;
+    txtOrdemRecebimento = ui->txtOrdemRecebimento;
+    edtRastreioOrigem = ui->edtRastreioOrigem;
+    btnRastreioOrigem = ui->btnRastreioOrigem;
+    txtRastreioOrigem = ui->txtRastreioOrigem;
+    edtDocumento = ui->edtDocumento;
+    btnDocumento = ui->btnDocumento;
+    txtDocumento = ui->txtDocumento;
+    edtSIFOrigem = ui->edtSIFOrigem;
+    btnSIFOrigem = ui->btnSIFOrigem;
+    txtSIFOrigem = ui->txtSIFOrigem;
+    edtLoteOrigem = ui->edtLoteOrigem;
+    btnLoteOrigem = ui->btnLoteOrigem;
+    txtLoteOrigem = ui->txtLoteOrigem;
+    cxGridLoteEntrada = ui->cxGridLoteEntrada;
+    Spb_DetalhesBloqueio = ui->Spb_DetalhesBloqueio;
+    b_SelecionarTodos = ui->b_SelecionarTodos;
+    b_DesmarcarTodos = ui->b_DesmarcarTodos;
+    b_InverterSelecao = ui->b_InverterSelecao;
+    Spb_ExportaExcel = ui->Spb_ExportaExcel;
+    Lbl_QtdeSelecionado = ui->Lbl_QtdeSelecionado;
+    Lbl_PesoSelecionado = ui->Lbl_PesoSelecionado;
+    Pnl_DadosDocumento = ui->Pnl_DadosDocumento;
+    Label4 = ui->Label4;
+    CkB_DataBloqueio = ui->CkB_DataBloqueio;
+    Edt_DataBloqueioInicio = ui->Edt_DataBloqueioInicio;
+    Edt_DataBloqueioFinal = ui->Edt_DataBloqueioFinal;
+    edtSetorResponsavel = ui->edtSetorResponsavel;
+    btnSetorResponsavel = ui->btnSetorResponsavel;
+    Lbl_SetorResponsavel = ui->Lbl_SetorResponsavel;
+    edtMotivoBloqueio = ui->edtMotivoBloqueio;
+    btnMotivoBloqueio = ui->btnMotivoBloqueio;
+    Lbl_MotivoBloqueio = ui->Lbl_MotivoBloqueio;
+    Label13 = ui->Label13;
+    CkB_Documentos = ui->CkB_Documentos;
+    ComboOperador = ui->ComboOperador;
+    Edt_Documento = ui->Edt_Documento;
+    Grid_DocumentosBloqueados = ui->Grid_DocumentosBloqueados;
+    Spb_DetalhesDocumentosBloqueio = ui->Spb_DetalhesDocumentosBloqueio;
+    SpeedButton3 = ui->SpeedButton3;
+    SpeedButton2 = ui->SpeedButton2;
+    SpeedButton1 = ui->SpeedButton1;
+    SpeedButton4 = ui->SpeedButton4;
+    Lbl_QtdeDocumentoSelecionado = ui->Lbl_QtdeDocumentoSelecionado;
+    Lbl_PesoDocumentoSelecionado = ui->Lbl_PesoDocumentoSelecionado;
+    RdG_SituacaoDevolucao = ui->RdG_SituacaoDevolucao;
+    Label10 = ui->Label10;
+    CkB_Periodo = ui->CkB_Periodo;
+    Edt_PeriodoInicio = ui->Edt_PeriodoInicio;
+    Edt_PeriodoFinal = ui->Edt_PeriodoFinal;
+    Edt_Pedido = ui->Edt_Pedido;
+    SpB_PedidoDevolucao = ui->SpB_PedidoDevolucao;
+    Lbl_DescricaoPedido = ui->Lbl_DescricaoPedido;
+    Edt_BO = ui->Edt_BO;
+    SpB_BODevolucao = ui->SpB_BODevolucao;
+    Lbl_DescricaoBO = ui->Lbl_DescricaoBO;
+    Label16 = ui->Label16;
+    CkB_DocumentoDevolucao = ui->CkB_DocumentoDevolucao;
+    ComboOperadorDevolucao = ui->ComboOperadorDevolucao;
+    Edt_DocumentoDevolucao = ui->Edt_DocumentoDevolucao;
+    Grid_Devolucao = ui->Grid_Devolucao;
+    Spb_DetalhesDevolucaoBloqueio = ui->Spb_DetalhesDevolucaoBloqueio;
+    SpeedButton7 = ui->SpeedButton7;
+    SpeedButton8 = ui->SpeedButton8;
+    SpeedButton9 = ui->SpeedButton9;
+    SpeedButton10 = ui->SpeedButton10;
+    Lbl_QtdeDevolucaoSelecionado = ui->Lbl_QtdeDevolucaoSelecionado;
+    Lbl_PesoDevolucaoSelecionado = ui->Lbl_PesoDevolucaoSelecionado;
+
+    PopupMenuGrid = new QMenu(this);
+    AtivarFiltrosDinamicos = PopupMenuGrid->addAction(QStringLiteral("Ativar Filtros Dinâmicos"));
+    AtivarFiltrosDinamicos->setCheckable(true);
+
+    CriaConsultas();
+    MontaGrades();
+    LigaEventos();
     FormCreate();
 }
 
@@ -272,9 +235,10 @@ TF_BloqueioProducao::~TF_BloqueioProducao()
     if (F_BloqueioProducao == this) F_BloqueioProducao = nullptr;
 }
 
-void TF_BloqueioProducao::MontaTela()
+// The toolbar is the base screen's, built in code: its buttons come from AdicionaBotao, which gives them
+// the module's toolbar style.
+void TF_BloqueioProducao::MontaBarraFerramentas()
 {
-    const QIcon vazio;
     B_Localizar = AdicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
                                 QStringLiteral("Localizar "),
                                 style()->standardIcon(QStyle::SP_FileDialogContentsView), 80);
@@ -292,280 +256,10 @@ void TF_BloqueioProducao::MontaTela()
     B_LimparFiltro = AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("&Limpar Filtros"),
                                    QStringLiteral("Limpar Filtros da Tela"),
                                    style()->standardIcon(QStyle::SP_DialogResetButton), 115);
-    connect(B_Localizar, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
-    connect(B_Bloquear, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::B_BloquearClick));
-    connect(B_Desbloquear, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::B_DesbloquearClick));
-    connect(B_ConsultaEtiqueta, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::B_ConsultaEtiquetaClick));
-    connect(B_LimparFiltro, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::B_LimparFiltroClick));
-
-    // Company bar
-    pnlFiltroPrincipal = new QWidget(Corpo);
-    pnlFiltroPrincipal->setObjectName(QStringLiteral("pnlFiltroPrincipal"));
-    auto* barra = new QGridLayout(pnlFiltroPrincipal);
-    barra->setContentsMargins(2, 2, 2, 2);
-    edtEmpresa = campoCodigo(QStringLiteral("edtEmpresa"), pnlFiltroPrincipal);
-    edtEmpresa->setThousandSeparator(true);
-    btnEmpresa = botaoPesquisa(QStringLiteral("btnEmpresa"), pnlFiltroPrincipal);
-    lblEmpresa = legendaCodigo(QStringLiteral("lblEmpresa"), QStringLiteral("<Todas>"), pnlFiltroPrincipal);
-    linhaCodigo(barra, 0, 0, QStringLiteral("Empresa"), edtEmpresa, btnEmpresa, lblEmpresa);
-    barra->setColumnStretch(1, 1);
-    CorpoLayout->addWidget(pnlFiltroPrincipal);
-
-    PgC_ControleQualidade = new QTabWidget(Corpo);
-    PgC_ControleQualidade->setObjectName(QStringLiteral("PgC_ControleQualidade"));
-    TbS_Etiquetas = new QWidget;
-    TbS_Etiquetas->setObjectName(QStringLiteral("TbS_Etiquetas"));
-    TbS_DocumentosBloqueados = new QWidget;
-    TbS_DocumentosBloqueados->setObjectName(QStringLiteral("TbS_DocumentosBloqueados"));
-    TbS_Devolucoes = new QWidget;
-    TbS_Devolucoes->setObjectName(QStringLiteral("TbS_Devolucoes"));
-    PgC_ControleQualidade->addTab(TbS_Etiquetas, QStringLiteral("Etiquetas"));
-    PgC_ControleQualidade->addTab(TbS_DocumentosBloqueados, QStringLiteral("Documentos Bloqueados"));
-    PgC_ControleQualidade->addTab(TbS_Devolucoes, QStringLiteral("Devoluções"));
-    CorpoLayout->addWidget(PgC_ControleQualidade, 1);
-
-    PopupMenuGrid = new QMenu(this);
-    AtivarFiltrosDinamicos = PopupMenuGrid->addAction(QStringLiteral("Ativar Filtros Dinâmicos"));
-    AtivarFiltrosDinamicos->setCheckable(true);
-    connect(AtivarFiltrosDinamicos, &QAction::triggered, this,
-            platform::guarded(this, &TF_BloqueioProducao::AtivarFiltrosDinamicosClick));
-
-    MontaAbaEtiquetas();
-    MontaAbaDocumentos();
-    MontaAbaDevolucoes();
-    MontaConsultasDocumentos();
-
-    connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
-            platform::guarded(this, &TF_BloqueioProducao::PgC_ControleQualidadeChange));
-
-    // The exit and key rules of the fields need no filter of their own: the base screen already sees
-    // every event of the application first (key preview), and a second filter on a field would run its
-    // exit rule twice each time the focus leaves it.
 }
 
-void TF_BloqueioProducao::MontaAbaEtiquetas()
+void TF_BloqueioProducao::CriaConsultas()
 {
-    auto* aba = new QVBoxLayout(TbS_Etiquetas);
-    aba->setContentsMargins(2, 2, 2, 2);
-    aba->setSpacing(2);
-
-    Panel4 = new QWidget(TbS_Etiquetas);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* g = new QGridLayout(Panel4);
-    g->setContentsMargins(2, 2, 2, 2);
-    g->setVerticalSpacing(2);
-    RdG_Situacao = new platform::RadioGroup(
-        QStringLiteral("Situação"),
-        {QStringLiteral("Desbloqueados"), QStringLiteral("Bloqueados"), QStringLiteral("Todos")}, 3, Panel4);
-    RdG_Situacao->setObjectName(QStringLiteral("RdG_Situacao"));
-    RdG_Situacao->setItemIndex(0);
-    g->addWidget(RdG_Situacao, 0, 0, 1, 2);
-    connect(RdG_Situacao, &platform::RadioGroup::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::RdG_SituacaoClick));
-
-    edtAlmoxarifado = campoCodigo(QStringLiteral("edtAlmoxarifado"), Panel4);
-    btnAlmoxarifado = botaoPesquisa(QStringLiteral("btnAlmoxarifado"), Panel4);
-    lblAlmoxarifado = legendaCodigo(QStringLiteral("lblAlmoxarifado"), QStringLiteral("<Todos>"), Panel4);
-    linhaCodigo(g, 1, 0, QStringLiteral("Almoxarifado"), edtAlmoxarifado, btnAlmoxarifado, lblAlmoxarifado);
-    edtLinhaProd = campoCodigo(QStringLiteral("edtLinhaProd"), Panel4);
-    btnLinhaProd = botaoPesquisa(QStringLiteral("btnLinhaProd"), Panel4);
-    lblLinhaProd = legendaCodigo(QStringLiteral("lblLinhaProd"), QStringLiteral("<Todas>"), Panel4);
-    linhaCodigo(g, 2, 0, QStringLiteral("Linha de Produção"), edtLinhaProd, btnLinhaProd, lblLinhaProd);
-    edtProduto = campoCodigo(QStringLiteral("edtProduto"), Panel4);
-    btnProduto = botaoPesquisa(QStringLiteral("btnProduto"), Panel4);
-    txtProduto = legendaCodigo(QStringLiteral("txtProduto"), QStringLiteral("<Todos>"), Panel4);
-    linhaCodigo(g, 1, 2, QStringLiteral("Produto"), edtProduto, btnProduto, txtProduto);
-    edtOrdemProducao = campoCodigo(QStringLiteral("edtOrdemProducao"), Panel4);
-    btnOrdemProducao = botaoPesquisa(QStringLiteral("btnOrdemProducao"), Panel4);
-    txtOrdemProducao = legendaCodigo(QStringLiteral("txtOrdemProducao"), QStringLiteral("<Todas>"), Panel4);
-    linhaCodigo(g, 2, 2, QStringLiteral("Ordem de Produção"), edtOrdemProducao, btnOrdemProducao,
-                txtOrdemProducao);
-
-    ckbxListarSomenteProdSemLinha =
-        new QCheckBox(QStringLiteral("Listar somente produtos sem linha de produção"), Panel4);
-    ckbxListarSomenteProdSemLinha->setObjectName(QStringLiteral("ckbxListarSomenteProdSemLinha"));
-    g->addWidget(ckbxListarSomenteProdSemLinha, 3, 1);
-    connect(ckbxListarSomenteProdSemLinha, &QCheckBox::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::ckbxListarSomenteProdSemLinhaClick));
-    RdG_SituacaoEtiquetas = new platform::RadioGroup(
-        QString(), {QStringLiteral("Etiquetas Ativas"), QStringLiteral("Todas")}, 2, Panel4);
-    RdG_SituacaoEtiquetas->setObjectName(QStringLiteral("RdG_SituacaoEtiquetas"));
-    RdG_SituacaoEtiquetas->setItemIndex(0);
-    g->addWidget(RdG_SituacaoEtiquetas, 0, 2, 1, 2);
-    connect(RdG_SituacaoEtiquetas, &platform::RadioGroup::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::RdG_SituacaoEtiquetasClick));
-
-    auto datas = [&](QWidget* pai, QGridLayout* grade, int linha, int coluna, const QString& caption,
-                     const QString& sufixo, platform::LinkLabel*& rotulo, QCheckBox*& caixa,
-                     platform::DateEdit*& ini, platform::DateEdit*& fim) {
-        rotulo = rotuloClicavel(QStringLiteral("lbl") + sufixo, caption, pai);
-        caixa = new QCheckBox(pai);
-        caixa->setObjectName(QStringLiteral("ckb") + sufixo);
-        ini = campoData(QStringLiteral("edt") + sufixo + QStringLiteral("Ini"), pai);
-        fim = campoData(QStringLiteral("edt") + sufixo + QStringLiteral("Fim"), pai);
-        grade->addWidget(rotulo, linha, coluna, Qt::AlignRight);
-        auto* h = new QHBoxLayout;
-        h->addWidget(caixa);
-        h->addWidget(ini);
-        h->addWidget(new QLabel(QStringLiteral("a"), pai));
-        h->addWidget(fim);
-        h->addStretch(1);
-        grade->addLayout(h, linha, coluna + 1);
-        QCheckBox* c = caixa;
-        connect(caixa, &QCheckBox::clicked, this,
-                [this, c] { platform::runGuarded([&] { ckbDataClick(c); }); });
-        platform::LinkLabel* r = rotulo;
-        connect(rotulo, &platform::LinkLabel::clicked, this,
-                [this, r] { platform::runGuarded([&] { lblDataClick(r); }); });
-    };
-    datas(Panel4, g, 3, 2, QStringLiteral("Data Bloqueio"), QStringLiteral("DataBloqueio"), lblDataBloqueio,
-          ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    aba->addWidget(Panel4);
-
-    pnlFiltros = new QWidget(TbS_Etiquetas);
-    pnlFiltros->setObjectName(QStringLiteral("pnlFiltros"));
-    auto* f = new QGridLayout(pnlFiltros);
-    f->setContentsMargins(2, 0, 2, 0);
-    datas(pnlFiltros, f, 0, 0, QStringLiteral("Data Produção"), QStringLiteral("DataProducao"),
-          lblDataProducao, ckbDataProducao, edtDataProducaoIni, edtDataProducaoFim);
-    datas(pnlFiltros, f, 0, 2, QStringLiteral("Data Abate"), QStringLiteral("DataAbate"), lblDataAbate,
-          ckbDataAbate, edtDataAbateIni, edtDataAbateFim);
-    ckbEtiqueta = new QCheckBox(QStringLiteral("Etiqueta"), pnlFiltros);
-    ckbEtiqueta->setObjectName(QStringLiteral("ckbEtiqueta"));
-    edtEtiqueta = new QLineEdit(pnlFiltros);
-    edtEtiqueta->setObjectName(QStringLiteral("edtEtiqueta"));
-    edtEtiqueta->setEnabled(false);
-    edtEtiqueta->setMaxLength(60);
-    edtEtiqueta->setMinimumWidth(140);
-    f->addWidget(ckbEtiqueta, 0, 4);
-    f->addWidget(edtEtiqueta, 0, 5);
-    connect(ckbEtiqueta, &QCheckBox::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::ckbEtiquetaClick));
-    m_saidas.insert(edtEtiqueta, [this] { edtEtiquetaExit(); });
-    lblMostrarMenosMais = new platform::LinkLabel(QStringLiteral("Mostrar Mais"), pnlFiltros);
-    lblMostrarMenosMais->setObjectName(QStringLiteral("lblMostrarMenosMais"));
-    lblMostrarRastreioOrigem = new platform::LinkLabel(QStringLiteral("Mostrar Rastreio Origem"), pnlFiltros);
-    lblMostrarRastreioOrigem->setObjectName(QStringLiteral("lblMostrarRastreioOrigem"));
-    for (platform::LinkLabel* l : {lblMostrarMenosMais, lblMostrarRastreioOrigem})
-        l->setStyleSheet(QStringLiteral("QLabel { color: navy; text-decoration: underline; }"));
-    f->addWidget(lblMostrarMenosMais, 0, 6, Qt::AlignRight);
-    f->addWidget(lblMostrarRastreioOrigem, 0, 7, Qt::AlignRight);
-    f->setColumnStretch(5, 1);
-    connect(lblMostrarMenosMais, &platform::LinkLabel::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::lblMostrarMenosMaisClick));
-    connect(lblMostrarRastreioOrigem, &platform::LinkLabel::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::lblMostrarRastreioOrigemClick));
-    aba->addWidget(pnlFiltros);
-
-    pnlFiltros2 = new QWidget(TbS_Etiquetas);
-    pnlFiltros2->setObjectName(QStringLiteral("pnlFiltros2"));
-    auto* m = new QGridLayout(pnlFiltros2);
-    m->setContentsMargins(2, 0, 2, 0);
-    m->setVerticalSpacing(2);
-    struct Campo
-    {
-        const char* caption;
-        const char* sufixo;
-        const char* placeholder;
-        platform::NumericEdit** edt;
-        QToolButton** btn;
-        QLabel** txt;
-    };
-    const Campo maisFiltros[] = {
-        {"Câmara", "Camara", "<Todas>", &edtCamara, &btnCamara, &txtCamara},
-        {"Endereço", "Endereco", "<Todos>", &edtEndereco, &btnEndereco, &txtEndereco},
-        {"Pallet", "Pallet", "<Todas>", &edtPallet, &btnPallet, &txtPallet},
-        {"Ordem de Venda", "OrdemVenda", "<Todas>", &edtOrdemVenda, &btnOrdemVenda, &txtOrdemVenda},
-        {"Recepção", "Recepcao", "<Todas>", &edtRecepcao, &btnRecepcao, &txtRecepcao},
-        {"B.O.", "BO", "<Todos>", &edtBO, &btnBO, &txtBO},
-        {"Mercado Destino", "Destino", "<Todos>", &edtDestino, &btnDestino, &txtDestino},
-    };
-    int linha = 0;
-    for (const Campo& c : maisFiltros) {
-        const QString sufixo = QString::fromUtf8(c.sufixo);
-        *c.edt = campoCodigo(QStringLiteral("edt") + sufixo, pnlFiltros2);
-        *c.btn = botaoPesquisa(QStringLiteral("btn") + sufixo, pnlFiltros2);
-        *c.txt = legendaCodigo(QStringLiteral("txt") + sufixo, QString::fromUtf8(c.placeholder), pnlFiltros2);
-        linhaCodigo(m, linha % 4, (linha / 4) * 2, QString::fromUtf8(c.caption), *c.edt, *c.btn, *c.txt);
-        QWidget* e = *c.edt;
-        m_saidas.insert(e, [this, e] { edtExit(e); });
-        m_teclas.insert(e, [this, e](int key) { edtKeyDown(e, key); });
-        QToolButton* b = *c.btn;
-        connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
-        ++linha;
-    }
-    edtRastreabilidade = new QLineEdit(pnlFiltros2);
-    edtRastreabilidade->setObjectName(QStringLiteral("edtRastreabilidade"));
-    edtSIF = new QLineEdit(pnlFiltros2);
-    edtSIF->setObjectName(QStringLiteral("edtSIF"));
-    m->addWidget(legenda(QStringLiteral("Rastreabilidade"), pnlFiltros2), 3, 2);
-    m->addWidget(edtRastreabilidade, 3, 3);
-    m->addWidget(legenda(QStringLiteral("SIF"), pnlFiltros2), 4, 2);
-    m->addWidget(edtSIF, 4, 3);
-    m->setColumnStretch(1, 1);
-    m->setColumnStretch(3, 1);
-    pnlFiltros2->hide();
-    aba->addWidget(pnlFiltros2);
-
-    pnlFiltrosRastreioOrigem = new QWidget(TbS_Etiquetas);
-    pnlFiltrosRastreioOrigem->setObjectName(QStringLiteral("pnlFiltrosRastreioOrigem"));
-    auto* o = new QGridLayout(pnlFiltrosRastreioOrigem);
-    o->setContentsMargins(2, 0, 2, 0);
-    o->setVerticalSpacing(2);
-    edtOrdemRecebimento = campoCodigo(QStringLiteral("edtOrdemRecebimento"), pnlFiltrosRastreioOrigem);
-    btnOrdemRecebimento = botaoPesquisa(QStringLiteral("btnOrdemRecebimento"), pnlFiltrosRastreioOrigem);
-    txtOrdemRecebimento = legendaCodigo(QStringLiteral("txtOrdemRecebimento"), QStringLiteral("<Todas>"),
-                                        pnlFiltrosRastreioOrigem);
-    linhaCodigo(o, 0, 0, QStringLiteral("Ordem Recebimento"), edtOrdemRecebimento, btnOrdemRecebimento,
-                txtOrdemRecebimento);
-    m_saidas.insert(edtOrdemRecebimento, [this] { edtExit(edtOrdemRecebimento); });
-    m_teclas.insert(edtOrdemRecebimento, [this](int key) { edtKeyDown(edtOrdemRecebimento, key); });
-    edtRastreioOrigem = campoCodigo(QStringLiteral("edtRastreioOrigem"), pnlFiltrosRastreioOrigem);
-    btnRastreioOrigem = botaoPesquisa(QStringLiteral("btnRastreioOrigem"), pnlFiltrosRastreioOrigem);
-    txtRastreioOrigem = legendaCodigo(QStringLiteral("txtRastreioOrigem"), QStringLiteral("<Todos>"),
-                                      pnlFiltrosRastreioOrigem);
-    linhaCodigo(o, 1, 0, QStringLiteral("ID Rastreio Origem"), edtRastreioOrigem, btnRastreioOrigem,
-                txtRastreioOrigem);
-    m_saidas.insert(edtRastreioOrigem, [this] { edtRastreioOrigemExit(); });
-    edtDocumento = new QLineEdit(pnlFiltrosRastreioOrigem);
-    edtDocumento->setObjectName(QStringLiteral("edtDocumento"));
-    edtDocumento->setAlignment(Qt::AlignRight);
-    edtDocumento->setFixedWidth(110);
-    btnDocumento = botaoPesquisa(QStringLiteral("btnDocumento"), pnlFiltrosRastreioOrigem);
-    txtDocumento =
-        legendaCodigo(QStringLiteral("txtDocumento"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
-    linhaCodigo(o, 2, 0, QStringLiteral("Documento"), edtDocumento, btnDocumento, txtDocumento);
-    m_saidas.insert(edtDocumento, [this] { edtDocumentoExit(); });
-    edtSIFOrigem = campoCodigo(QStringLiteral("edtSIFOrigem"), pnlFiltrosRastreioOrigem);
-    btnSIFOrigem = botaoPesquisa(QStringLiteral("btnSIFOrigem"), pnlFiltrosRastreioOrigem);
-    txtSIFOrigem =
-        legendaCodigo(QStringLiteral("txtSIFOrigem"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
-    linhaCodigo(o, 0, 2, QStringLiteral("SIF Origem"), edtSIFOrigem, btnSIFOrigem, txtSIFOrigem);
-    m_saidas.insert(edtSIFOrigem, [this] { edtSIFOrigemExit(); });
-    edtLoteOrigem = new QLineEdit(pnlFiltrosRastreioOrigem);
-    edtLoteOrigem->setObjectName(QStringLiteral("edtLoteOrigem"));
-    edtLoteOrigem->setAlignment(Qt::AlignRight);
-    edtLoteOrigem->setFixedWidth(110);
-    btnLoteOrigem = botaoPesquisa(QStringLiteral("btnLoteOrigem"), pnlFiltrosRastreioOrigem);
-    txtLoteOrigem =
-        legendaCodigo(QStringLiteral("txtLoteOrigem"), QStringLiteral("<Todos>"), pnlFiltrosRastreioOrigem);
-    linhaCodigo(o, 1, 2, QStringLiteral("Lote Origem"), edtLoteOrigem, btnLoteOrigem, txtLoteOrigem);
-    m_saidas.insert(edtLoteOrigem, [this] { edtLoteOrigemExit(); });
-    for (QToolButton* b : {btnOrdemRecebimento, btnRastreioOrigem, btnDocumento, btnSIFOrigem, btnLoteOrigem})
-        connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
-    o->setColumnStretch(1, 1);
-    o->setColumnStretch(3, 1);
-    pnlFiltrosRastreioOrigem->hide();
-    aba->addWidget(pnlFiltrosRastreioOrigem);
-
-    // Grid, detail button and selection bar.
     Q_LoteEntrada = new platform::Query(this);
     Q_LoteEntrada->setObjectName(QStringLiteral("Q_LoteEntrada"));
     MontaConsultaEtiquetas();
@@ -582,8 +276,29 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
          QStringLiteral(" ORDER BY LP.ID_LINHA_PRODUCAO")});
     Q_Linha->afterScroll = [this](platform::Query&) { Q_LinhaAfterScroll(); };
 
-    std::tie(cxGridLoteEntrada, Spb_DetalhesBloqueio) =
-        gradeComDetalhe(aba, Q_LoteEntrada, "cxGridLoteEntrada", "Spb_DetalhesBloqueio", TbS_Etiquetas);
+    Q_LoteEntrada->afterOpen = [this](platform::Query&) { Q_LoteEntradaAfterOpen(); };
+    Q_LoteEntrada->afterScroll = [this](platform::Query&) { Q_LoteEntradaAfterScroll(); };
+    Q_LoteEntrada->afterClose = [this](platform::Query&) { Q_LoteEntradaAfterClose(); };
+
+    Qr_Bloqueio_Lote_Entrada = new platform::Query(this);
+    Qr_Bloqueio_Lote_Entrada->setObjectName(QStringLiteral("Qr_Bloqueio_Lote_Entrada"));
+
+    Qr_Bloqueio_Devolucao = new platform::Query(this);
+    Qr_Bloqueio_Devolucao->setObjectName(QStringLiteral("Qr_Bloqueio_Devolucao"));
+
+    MontaConsultasDocumentos();
+}
+
+void TF_BloqueioProducao::MontaConsultaEtiquetas()
+{
+    Q_LoteEntrada->setSql(ConsultaEtiquetasSQL());
+}
+
+// The grids over their queries, with their columns; the style's icons of the detail buttons and the
+// selection bars; the zero totals in the operator's number format.
+void TF_BloqueioProducao::MontaGrades()
+{
+    cxGridLoteEntrada->setQuery(Q_LoteEntrada);
     QList<Coluna> colunas;
     Coluna selecao = coluna("SELECIONADO", "");
     selecao.filterable = false;
@@ -621,16 +336,143 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     cxGridLoteEntrada->setColumns(colunas);
     cxGridLoteEntrada->setCheckField(QStringLiteral("SELECIONADO"));
     cxGridLoteEntrada->setContextMenu(PopupMenuGrid);
+
+    Grid_DocumentosBloqueados->setQuery(Qr_Bloqueio_Lote_Entrada);
+    Grid_DocumentosBloqueados->setColumns(
+        {coluna("SELECIONADO", ""), colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false),
+         coluna("CODIGO_SETOR", "Setor"), coluna("DESCRICAO_SETOR", "Descrição Setor"),
+         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"), coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
+         coluna("NUMERO_DOCUMENTO", "Documento"),
+         colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
+         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"), coluna("DATA_BLOQUEIO", "Data"),
+         coluna("USUARIO_BLOQUEIO", "Usuário"), colunaMemo("OBSERVACAO", "Observação", QSize(300, 190))});
+    Grid_DocumentosBloqueados->setCheckField(QStringLiteral("SELECIONADO"));
+    Grid_DocumentosBloqueados->setContextMenu(PopupMenuGrid);
+
+    Grid_Devolucao->setQuery(Qr_Bloqueio_Devolucao);
+    Grid_Devolucao->setColumns(
+        {coluna("SELECIONADO", ""),
+         coluna("CODIGO_SETOR", "Setor"),
+         coluna("DESCRICAO_SETOR", "Descrição Setor"),
+         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"),
+         coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
+         coluna("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência"),
+         coluna("NUMERO_DOCUMENTO", "Documento"),
+         coluna("SITUACAO_DESCRICAO", "Situação"),
+         coluna("RESULTADO", "Resultado"),
+         coluna("CODIGO_CLIENTE", "Cliente"),
+         coluna("RAZAO_CLIENTE", "Razão Social"),
+         colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
+         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"),
+         coluna("DATA_BLOQUEIO", "Data"),
+         coluna("USUARIO_BLOQUEIO", "Usuário"),
+         colunaMemo("OBSERVACAO", "Observação", QSize(325, 225)),
+         coluna("NOTA_ENTRADA", "Nota Devolução"),
+         coluna("ESPECIE", "Espécie"),
+         coluna("SERIE", "Série"),
+         coluna("SEQUENCIAL_PEDIDO", "Pedido"),
+         colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false)});
+    Grid_Devolucao->setCheckField(QStringLiteral("SELECIONADO"));
+    Grid_Devolucao->setContextMenu(PopupMenuGrid);
+
+    // A form file names no icon of the style.
+    for (QToolButton* b :
+         {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    const std::pair<QStyle::StandardPixmap, std::array<QToolButton*, 3>> icones[] = {
+        {QStyle::SP_DialogApplyButton, {b_SelecionarTodos, SpeedButton3, SpeedButton7}},
+        {QStyle::SP_DialogDiscardButton, {b_DesmarcarTodos, SpeedButton2, SpeedButton8}},
+        {QStyle::SP_BrowserReload, {b_InverterSelecao, SpeedButton1, SpeedButton9}},
+        {QStyle::SP_DialogSaveButton, {Spb_ExportaExcel, SpeedButton4, SpeedButton10}}};
+    for (const auto& [icone, botoes] : icones)
+        for (QToolButton* b : botoes)
+            b->setIcon(style()->standardIcon(icone));
+
+    for (QLabel* l : {Lbl_QtdeSelecionado, Lbl_QtdeDocumentoSelecionado, Lbl_QtdeDevolucaoSelecionado})
+        l->setText(platform::formatNumber(0, QStringLiteral("###,###,##0.00")));
+    for (QLabel* l : {Lbl_PesoSelecionado, Lbl_PesoDocumentoSelecionado, Lbl_PesoDevolucaoSelecionado})
+        l->setText(platform::formatNumber(0, QStringLiteral("###,###,##0.000")));
+}
+
+void TF_BloqueioProducao::LigaEventos()
+{
+    connect(B_Localizar, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
+    connect(B_Bloquear, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_BloquearClick));
+    connect(B_Desbloquear, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_DesbloquearClick));
+    connect(B_ConsultaEtiqueta, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_ConsultaEtiquetaClick));
+    connect(B_LimparFiltro, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_LimparFiltroClick));
+
+    connect(AtivarFiltrosDinamicos, &QAction::triggered, this,
+            platform::guarded(this, &TF_BloqueioProducao::AtivarFiltrosDinamicosClick));
+
+    // Labels tab: main filter panel.
+    connect(RdG_Situacao, &platform::RadioGroup::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::RdG_SituacaoClick));
+    connect(ckbxListarSomenteProdSemLinha, &QCheckBox::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::ckbxListarSomenteProdSemLinhaClick));
+    connect(RdG_SituacaoEtiquetas, &platform::RadioGroup::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::RdG_SituacaoEtiquetasClick));
+
+    // The three date ranges of the labels tab: the check box and its clickable caption.
+    for (auto [caixa, rotulo] :
+         {std::pair{ckbDataBloqueio, lblDataBloqueio}, std::pair{ckbDataProducao, lblDataProducao},
+          std::pair{ckbDataAbate, lblDataAbate}}) {
+        QCheckBox* c = caixa;
+        connect(caixa, &QCheckBox::clicked, this,
+                [this, c] { platform::runGuarded([&] { ckbDataClick(c); }); });
+        platform::LinkLabel* r = rotulo;
+        connect(rotulo, &platform::LinkLabel::clicked, this,
+                [this, r] { platform::runGuarded([&] { lblDataClick(r); }); });
+    }
+
+    // Labels tab: second panel.
+    connect(ckbEtiqueta, &QCheckBox::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::ckbEtiquetaClick));
+    m_saidas.insert(edtEtiqueta, [this] { edtEtiquetaExit(); });
+    connect(lblMostrarMenosMais, &platform::LinkLabel::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::lblMostrarMenosMaisClick));
+    connect(lblMostrarRastreioOrigem, &platform::LinkLabel::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::lblMostrarRastreioOrigemClick));
+
+    // Labels tab: more filters, all with the generic code-field rules.
+    struct Campo
+    {
+        platform::NumericEdit** edt;
+        QToolButton** btn;
+    };
+    const Campo maisFiltros[] = {
+        {&edtCamara, &btnCamara},         {&edtEndereco, &btnEndereco}, {&edtPallet, &btnPallet},
+        {&edtOrdemVenda, &btnOrdemVenda}, {&edtRecepcao, &btnRecepcao}, {&edtBO, &btnBO},
+        {&edtDestino, &btnDestino},
+    };
+    for (const Campo& c : maisFiltros) {
+        QWidget* e = *c.edt;
+        m_saidas.insert(e, [this, e] { edtExit(e); });
+        m_teclas.insert(e, [this, e](int key) { edtKeyDown(e, key); });
+        QToolButton* b = *c.btn;
+        connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
+    }
+
+    // Labels tab: origin-trace filters.
+    m_saidas.insert(edtOrdemRecebimento, [this] { edtExit(edtOrdemRecebimento); });
+    m_teclas.insert(edtOrdemRecebimento, [this](int key) { edtKeyDown(edtOrdemRecebimento, key); });
+    m_saidas.insert(edtRastreioOrigem, [this] { edtRastreioOrigemExit(); });
+    m_saidas.insert(edtDocumento, [this] { edtDocumentoExit(); });
+    m_saidas.insert(edtSIFOrigem, [this] { edtSIFOrigemExit(); });
+    m_saidas.insert(edtLoteOrigem, [this] { edtLoteOrigemExit(); });
+    for (QToolButton* b : {btnOrdemRecebimento, btnRastreioOrigem, btnDocumento, btnSIFOrigem, btnLoteOrigem})
+        connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
+
+    // Labels tab: grid and selection bar.
     connect(cxGridLoteEntrada, &platform::ResultGrid::checkChanged, this,
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(0); }); });
     connect(cxGridLoteEntrada, &platform::ResultGrid::rowDoubleClicked, this,
             [this](int) { platform::runGuarded([this] { B_ConsultaEtiquetaClick(); }); });
-    std::tie(b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, Spb_ExportaExcel, Lbl_QtdeSelecionado,
-             Lbl_PesoSelecionado) =
-        barraSelecao(aba,
-                     {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao", "Spb_ExportaExcel",
-                      "Lbl_QtdeSelecionado", "Lbl_PesoSelecionado"},
-                     QStringLiteral("Quantidade Selecionada"), TbS_Etiquetas);
     connect(b_SelecionarTodos, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::b_SelecionarTodosClick));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -662,45 +504,10 @@ void TF_BloqueioProducao::MontaAbaEtiquetas()
     connect(btnProduto, &QToolButton::clicked, this,
             [this] { platform::runGuarded([this] { btnClick(btnProduto); }); });
 
-    Q_LoteEntrada->afterOpen = [this](platform::Query&) { Q_LoteEntradaAfterOpen(); };
-    Q_LoteEntrada->afterScroll = [this](platform::Query&) { Q_LoteEntradaAfterScroll(); };
-    Q_LoteEntrada->afterClose = [this](platform::Query&) { Q_LoteEntradaAfterClose(); };
-}
-
-void TF_BloqueioProducao::MontaConsultaEtiquetas()
-{
-    Q_LoteEntrada->setSql(ConsultaEtiquetasSQL());
-}
-
-void TF_BloqueioProducao::MontaAbaDocumentos()
-{
-    auto* aba = new QVBoxLayout(TbS_DocumentosBloqueados);
-    aba->setContentsMargins(2, 2, 2, 2);
-    Pnl_DadosDocumento = new QWidget(TbS_DocumentosBloqueados);
-    Pnl_DadosDocumento->setObjectName(QStringLiteral("Pnl_DadosDocumento"));
-    auto* g = new QGridLayout(Pnl_DadosDocumento);
-    g->setContentsMargins(2, 2, 2, 2);
-    std::tie(Label4, CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal) =
-        linhaPeriodo(g, 0, QStringLiteral("Data Bloqueio"),
-                     {"Label4", "CkB_DataBloqueio", "Edt_DataBloqueioInicio", "Edt_DataBloqueioFinal"},
-                     Pnl_DadosDocumento);
-    edtSetorResponsavel = campoCodigo(QStringLiteral("edtSetorResponsavel"), Pnl_DadosDocumento);
-    btnSetorResponsavel = botaoPesquisa(QStringLiteral("btnSetorResponsavel"), Pnl_DadosDocumento);
-    Lbl_SetorResponsavel =
-        legendaCodigo(QStringLiteral("Lbl_SetorResponsavel"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
-    linhaCodigo(g, 1, 0, QStringLiteral("Setor Responsável"), edtSetorResponsavel, btnSetorResponsavel,
-                Lbl_SetorResponsavel);
-    edtMotivoBloqueio = campoCodigo(QStringLiteral("edtMotivoBloqueio"), Pnl_DadosDocumento);
-    btnMotivoBloqueio = botaoPesquisa(QStringLiteral("btnMotivoBloqueio"), Pnl_DadosDocumento);
-    Lbl_MotivoBloqueio =
-        legendaCodigo(QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("<Todos>"), Pnl_DadosDocumento);
-    linhaCodigo(g, 2, 0, QStringLiteral("Motivo Bloqueio"), edtMotivoBloqueio, btnMotivoBloqueio,
-                Lbl_MotivoBloqueio);
-    std::tie(Label13, CkB_Documentos, ComboOperador, Edt_Documento) = linhaDocumento(
-        g, 0, {"Label13", "CkB_Documentos", "ComboOperador", "Edt_Documento"}, Pnl_DadosDocumento);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    aba->addWidget(Pnl_DadosDocumento);
+    // Documents tab (its check boxes, the rest of its fields and the returns tab's are tied where its
+    // queries are made).
+    QObject::connect(Label4, &platform::LinkLabel::clicked, CkB_DataBloqueio, &QCheckBox::click);
+    QObject::connect(Label13, &platform::LinkLabel::clicked, CkB_Documentos, &QCheckBox::click);
     m_saidas.insert(edtSetorResponsavel, [this] { edtSetorResponsavelExit(); });
     m_teclas.insert(edtSetorResponsavel, [this](int key) { edtSetorResponsavelKeyDown(key); });
     connect(btnSetorResponsavel, &QToolButton::clicked, this,
@@ -709,30 +516,8 @@ void TF_BloqueioProducao::MontaAbaDocumentos()
     m_teclas.insert(edtMotivoBloqueio, [this](int key) { edtMotivoBloqueioKeyDown(key); });
     connect(btnMotivoBloqueio, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::btnMotivoBloqueioClick));
-
-    Qr_Bloqueio_Lote_Entrada = new platform::Query(this);
-    Qr_Bloqueio_Lote_Entrada->setObjectName(QStringLiteral("Qr_Bloqueio_Lote_Entrada"));
-    std::tie(Grid_DocumentosBloqueados, Spb_DetalhesDocumentosBloqueio) =
-        gradeComDetalhe(aba, Qr_Bloqueio_Lote_Entrada, "Grid_DocumentosBloqueados",
-                        "Spb_DetalhesDocumentosBloqueio", TbS_DocumentosBloqueados);
-    Grid_DocumentosBloqueados->setColumns(
-        {coluna("SELECIONADO", ""), colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false),
-         coluna("CODIGO_SETOR", "Setor"), coluna("DESCRICAO_SETOR", "Descrição Setor"),
-         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"), coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
-         coluna("NUMERO_DOCUMENTO", "Documento"),
-         colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
-         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"), coluna("DATA_BLOQUEIO", "Data"),
-         coluna("USUARIO_BLOQUEIO", "Usuário"), colunaMemo("OBSERVACAO", "Observação", QSize(300, 190))});
-    Grid_DocumentosBloqueados->setCheckField(QStringLiteral("SELECIONADO"));
-    Grid_DocumentosBloqueados->setContextMenu(PopupMenuGrid);
     connect(Grid_DocumentosBloqueados, &platform::ResultGrid::checkChanged, this,
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(1); }); });
-    std::tie(SpeedButton3, SpeedButton2, SpeedButton1, SpeedButton4, Lbl_QtdeDocumentoSelecionado,
-             Lbl_PesoDocumentoSelecionado) =
-        barraSelecao(aba,
-                     {"SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton4",
-                      "Lbl_QtdeDocumentoSelecionado", "Lbl_PesoDocumentoSelecionado"},
-                     QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_DocumentosBloqueados);
     connect(SpeedButton3, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton3Click));
     connect(SpeedButton2, &QToolButton::clicked, this,
@@ -741,84 +526,18 @@ void TF_BloqueioProducao::MontaAbaDocumentos()
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton1Click));
     connect(SpeedButton4, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton4Click));
-}
 
-void TF_BloqueioProducao::MontaAbaDevolucoes()
-{
-    auto* aba = new QVBoxLayout(TbS_Devolucoes);
-    aba->setContentsMargins(2, 2, 2, 2);
-    auto* painel = new QWidget(TbS_Devolucoes);
-    auto* g = new QGridLayout(painel);
-    g->setContentsMargins(2, 2, 2, 2);
-    RdG_SituacaoDevolucao = new platform::RadioGroup(
-        QStringLiteral("Situação"),
-        {QStringLiteral("Pendente de Análise"), QStringLiteral("Analisado"), QStringLiteral("Todos")}, 3,
-        painel);
-    RdG_SituacaoDevolucao->setObjectName(QStringLiteral("RdG_SituacaoDevolucao"));
-    RdG_SituacaoDevolucao->setItemIndex(0);
-    g->addWidget(RdG_SituacaoDevolucao, 0, 0, 1, 2);
-    std::tie(Label10, CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal) =
-        linhaPeriodo(g, 1, QStringLiteral("Período"),
-                     {"Label10", "CkB_Periodo", "Edt_PeriodoInicio", "Edt_PeriodoFinal"}, painel);
-    Edt_Pedido = campoCodigo(QStringLiteral("Edt_Pedido"), painel);
-    SpB_PedidoDevolucao = botaoPesquisa(QStringLiteral("SpB_PedidoDevolucao"), painel);
-    Lbl_DescricaoPedido =
-        legendaCodigo(QStringLiteral("Lbl_DescricaoPedido"), QStringLiteral("<Todos>"), painel);
-    linhaCodigo(g, 0, 2, QStringLiteral("Pedido"), Edt_Pedido, SpB_PedidoDevolucao, Lbl_DescricaoPedido);
-    Edt_BO = campoCodigo(QStringLiteral("Edt_BO"), painel);
-    SpB_BODevolucao = botaoPesquisa(QStringLiteral("SpB_BODevolucao"), painel);
-    Lbl_DescricaoBO = legendaCodigo(QStringLiteral("Lbl_DescricaoBO"), QStringLiteral("<Todos>"), painel);
-    linhaCodigo(g, 1, 2, QStringLiteral("B.O."), Edt_BO, SpB_BODevolucao, Lbl_DescricaoBO);
-    std::tie(Label16, CkB_DocumentoDevolucao, ComboOperadorDevolucao, Edt_DocumentoDevolucao) =
-        linhaDocumento(
-            g, 2, {"Label16", "CkB_DocumentoDevolucao", "ComboOperadorDevolucao", "Edt_DocumentoDevolucao"},
-            painel);
+    // Returns tab.
+    QObject::connect(Label10, &platform::LinkLabel::clicked, CkB_Periodo, &QCheckBox::click);
+    QObject::connect(Label16, &platform::LinkLabel::clicked, CkB_DocumentoDevolucao, &QCheckBox::click);
     connect(Edt_DocumentoDevolucao, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Typed text is kept in capitals.
         const int cursor = Edt_DocumentoDevolucao->cursorPosition();
         Edt_DocumentoDevolucao->setText(t.toUpper());
         Edt_DocumentoDevolucao->setCursorPosition(cursor);
     });
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    aba->addWidget(painel);
-
-    Qr_Bloqueio_Devolucao = new platform::Query(this);
-    Qr_Bloqueio_Devolucao->setObjectName(QStringLiteral("Qr_Bloqueio_Devolucao"));
-    std::tie(Grid_Devolucao, Spb_DetalhesDevolucaoBloqueio) = gradeComDetalhe(
-        aba, Qr_Bloqueio_Devolucao, "Grid_Devolucao", "Spb_DetalhesDevolucaoBloqueio", TbS_Devolucoes);
-    Grid_Devolucao->setColumns(
-        {coluna("SELECIONADO", ""),
-         coluna("CODIGO_SETOR", "Setor"),
-         coluna("DESCRICAO_SETOR", "Descrição Setor"),
-         coluna("CODIGO_MOTIVO_BLOQUEIO", "Motivo"),
-         coluna("DESCRICAO_MOTIVO", "Descrição Motivo"),
-         coluna("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência"),
-         coluna("NUMERO_DOCUMENTO", "Documento"),
-         coluna("SITUACAO_DESCRICAO", "Situação"),
-         coluna("RESULTADO", "Resultado"),
-         coluna("CODIGO_CLIENTE", "Cliente"),
-         coluna("RAZAO_CLIENTE", "Razão Social"),
-         colunaQuantidade("QTDE_ETIQUETAS", "Quantidade Etiquetas", platform::ResultGrid::Summary::Sum),
-         colunaPeso("PESO_ETIQUETAS", "Peso Etiquetas"),
-         coluna("DATA_BLOQUEIO", "Data"),
-         coluna("USUARIO_BLOQUEIO", "Usuário"),
-         colunaMemo("OBSERVACAO", "Observação", QSize(325, 225)),
-         coluna("NOTA_ENTRADA", "Nota Devolução"),
-         coluna("ESPECIE", "Espécie"),
-         coluna("SERIE", "Série"),
-         coluna("SEQUENCIAL_PEDIDO", "Pedido"),
-         colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false)});
-    Grid_Devolucao->setCheckField(QStringLiteral("SELECIONADO"));
-    Grid_Devolucao->setContextMenu(PopupMenuGrid);
     connect(Grid_Devolucao, &platform::ResultGrid::checkChanged, this,
             [this](int) { platform::runGuarded([this] { TotalizaSelecao(2); }); });
-    std::tie(SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10, Lbl_QtdeDevolucaoSelecionado,
-             Lbl_PesoDevolucaoSelecionado) =
-        barraSelecao(aba,
-                     {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
-                      "Lbl_QtdeDevolucaoSelecionado", "Lbl_PesoDevolucaoSelecionado"},
-                     QStringLiteral("Quantidade Etiquetas Selecionadas"), TbS_Devolucoes);
     connect(SpeedButton7, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton7Click));
     connect(SpeedButton8, &QToolButton::clicked, this,
@@ -827,6 +546,13 @@ void TF_BloqueioProducao::MontaAbaDevolucoes()
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton9Click));
     connect(SpeedButton10, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton10Click));
+
+    connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
+            platform::guarded(this, &TF_BloqueioProducao::PgC_ControleQualidadeChange));
+
+    // The exit and key rules of the fields need no filter of their own: the base screen already sees
+    // every event of the application first (key preview), and a second filter on a field would run its
+    // exit rule twice each time the focus leaves it.
 }
 
 // ----- screen life ---------------------------------------------------------------------------
