@@ -220,6 +220,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
     Lbl_QtdeDevolucaoSelecionado = ui->Lbl_QtdeDevolucaoSelecionado;
     Lbl_PesoDevolucaoSelecionado = ui->Lbl_PesoDevolucaoSelecionado;
 
+    // A form file holds menus only in a main window's menu bar: the grids' shared context menu is made here.
     PopupMenuGrid = new QMenu(this);
     AtivarFiltrosDinamicos = PopupMenuGrid->addAction(QStringLiteral("Ativar Filtros Dinâmicos"));
     AtivarFiltrosDinamicos->setCheckable(true);
