@@ -16,6 +16,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <memory>
+
+namespace Ui {
+class TF_BloqueioProducao;
+}
+
 // The quality-control screen "Controle de Qualidade": labels, blocked documents and customer returns.
 class TF_BloqueioProducao : public TF_Single_Form5
 {
@@ -308,11 +314,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void MontaTela();
-    void MontaAbaEtiquetas();
-    void MontaAbaDocumentos();
-    void MontaAbaDevolucoes();
+    void MontaBarraFerramentas();
+    void CriaConsultas();
     void MontaConsultaEtiquetas();
+    void MontaGrades();
+    void LigaEventos();
     // Runs an exit rule the way leaving a field does: a silent cancel keeps the focus in the field.
     void SaidaDoCampo(QWidget* campo, const std::function<void()>& regra);
     void ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta);
@@ -321,6 +327,7 @@ private:
                           const QString& peso, QLabel* lblQtde, QLabel* lblPeso);
     platform::ResultGrid* GradeAtiva() const;
 
+    std::unique_ptr<Ui::TF_BloqueioProducao> ui;        // the layout, from U_BloqueioProducao.ui
     QHash<QObject*, std::function<void()>> m_saidas;    // exit rule of each field
     QHash<QObject*, std::function<void(int)>> m_teclas; // key rule of each field
     bool m_mostrada = false;

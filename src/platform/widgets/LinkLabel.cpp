@@ -10,6 +10,8 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; }"));
 }
 
+LinkLabel::LinkLabel(QWidget* parent) : LinkLabel(QString(), parent) {}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();

@@ -10,6 +10,7 @@ class LinkLabel : public QLabel
     Q_OBJECT
 public:
     explicit LinkLabel(const QString& text = {}, QWidget* parent = nullptr);
+    explicit LinkLabel(QWidget* parent);
 
 Q_SIGNALS:
     void clicked();

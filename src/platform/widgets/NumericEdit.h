@@ -9,6 +9,8 @@ namespace platform {
 class NumericEdit : public QLineEdit
 {
     Q_OBJECT
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
+    Q_PROPERTY(bool thousandSeparator READ thousandSeparator WRITE setThousandSeparator)
 public:
     explicit NumericEdit(QWidget* parent = nullptr);
 

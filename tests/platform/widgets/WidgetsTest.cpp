@@ -6,12 +6,16 @@
 #include <platform/widgets/EventGuard.h>
 #include <platform/widgets/LinkLabel.h>
 #include <platform/widgets/NumericEdit.h>
+#include <platform/widgets/RadioGroup.h>
 
 #include <tests/support/ScriptedDialogs.h>
 
+#include <QGridLayout>
 #include <QLocale>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +83,82 @@ TEST(Widgets, LinkLabelClicks)
     QSignalSpy spy(&l, &platform::LinkLabel::clicked);
     QTest::mouseClick(&l, Qt::LeftButton);
     EXPECT_EQ(spy.count(), 1);
+}
+
+// A form file sets a group's columns, items and index one property at a time, in whatever order its
+// generator writes them: the group must end up as the constructor builds it.
+TEST(Widgets, RadioGroupFromPropertiesMatchesTheConstructor)
+{
+    const QStringList itens{QStringLiteral("Desbloqueados"), QStringLiteral("Bloqueados"),
+                            QStringLiteral("Todos")};
+    const platform::RadioGroup feito(QStringLiteral("Situação"), itens, 2);
+    auto posicoes = [](const platform::RadioGroup& g) {
+        QStringList l;
+        const auto* grade = static_cast<QGridLayout*>(g.layout());
+        for (QRadioButton* b : g.findChildren<QRadioButton*>()) {
+            int linha = 0, coluna = 0, rs = 0, cs = 0;
+            grade->getItemPosition(grade->indexOf(b), &linha, &coluna, &rs, &cs);
+            l << QStringLiteral("%1@%2,%3").arg(b->text()).arg(linha).arg(coluna);
+        }
+        return l;
+    };
+    struct Ordem
+    {
+        const char* nome;
+        std::function<void(platform::RadioGroup&)> monta;
+    };
+    const Ordem ordens[] = {
+        {"columns, items, index",
+         [&](platform::RadioGroup& g) {
+             g.setColumns(2);
+             g.setItems(itens);
+             g.setItemIndex(1);
+         }},
+        {"index before items",
+         [&](platform::RadioGroup& g) {
+             g.setColumns(2);
+             g.setItemIndex(1);
+             g.setItems(itens);
+         }},
+        {"columns last",
+         [&](platform::RadioGroup& g) {
+             g.setItems(itens);
+             g.setItemIndex(1);
+             g.setColumns(2);
+         }},
+    };
+    for (const Ordem& o : ordens) {
+        platform::RadioGroup g;
+        g.setTitle(QStringLiteral("Situação"));
+        o.monta(g);
+        EXPECT_EQ(posicoes(g), posicoes(feito)) << o.nome;
+        EXPECT_EQ(g.count(), 3) << o.nome;
+        EXPECT_EQ(g.itemIndex(), 1) << o.nome;
+        EXPECT_EQ(g.title(), feito.title()) << o.nome;
+    }
+}
+
+TEST(Widgets, RadioGroupKeepsItsButtonsWhenItsColumnsChangeAndClicksOnceAfterNewItems)
+{
+    platform::RadioGroup g;
+    g.setItems({QStringLiteral("A"), QStringLiteral("B")});
+    const QList<QRadioButton*> antes = g.findChildren<QRadioButton*>();
+    g.setColumns(1); // the buttons keep their place in the tab order
+    EXPECT_EQ(g.findChildren<QRadioButton*>(), antes);
+
+    g.setItemIndex(1);
+    g.setItems({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")});
+    EXPECT_EQ(g.itemIndex(), 1); // still names an item
+    g.setItems({QStringLiteral("Só")});
+    EXPECT_EQ(g.itemIndex(), -1);
+    EXPECT_EQ(g.count(), 1);
+    g.setItemIndex(5); // no such item: nothing changes
+    EXPECT_EQ(g.itemIndex(), -1);
+
+    QSignalSpy spy(&g, &platform::RadioGroup::clicked);
+    g.findChildren<QRadioButton*>().at(0)->click();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(g.itemIndex(), 0);
 }
 
 TEST(EventGuard, SilentAbortShowsNothingOtherFailuresReachTheHandler)
