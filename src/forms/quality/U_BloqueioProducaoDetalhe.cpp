@@ -4,6 +4,7 @@
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/db/Database.h>
+#include <platform/db/Query.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 

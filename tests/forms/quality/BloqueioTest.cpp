@@ -435,14 +435,14 @@ TEST_P(BloqueioTest, BlockWritesOneRecordAndOneHistoryRowPerTickedLabel)
     EXPECT_EQ(t->Q_LoteEntrada->asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("D"));
 }
 
-TEST_P(BloqueioTest, RefusedStatusStopsWithTheLabelsBeforeItInTheList)
+TEST_P(BloqueioTest, RefusedStatusStopsOnTheRefusedRowWritingNothing)
 {
     etiqueta(QStringLiteral("A"));
     fx->etiqueta({.numero = QStringLiteral("X"), .expedido = 1, .itemPedidoLote = fx->itemPedidoLote()});
     etiqueta(QStringLiteral("B"));
     abre();
     localiza();
-    // Stale rows from an earlier command must go: the list is emptied first.
+    // A key list left by an earlier command.
     session->execute(QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 777)"), {});
     marcaEtiquetas({QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("B")});
     const QStringList antes = estado();
@@ -450,17 +450,10 @@ TEST_P(BloqueioTest, RefusedStatusStopsWithTheLabelsBeforeItInTheList)
     const Janela j = bloqueia();
     EXPECT_FALSE(j.abriu);
     EXPECT_EQ(dialogs->record, QStringList{aviso(kStatusRecusado)});
-    // The labels of the query rows before the refused one, in the query's order.
+    // The key lists are filled by the write only: refused before it, they are as they were.
     const platform::Query& q = *t->Q_LoteEntrada;
-    QList<qint64> esperadas;
-    for (int r = 0; r < q.recordCount(); ++r) {
-        if (q.value(r, q.fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString() == QStringLiteral("X")) break;
-        if (q.value(r, q.fieldIndex(QStringLiteral("SELECIONADO"))).toInt() == 1)
-            esperadas << q.value(r, q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).toLongLong();
-    }
-    std::sort(esperadas.begin(), esperadas.end());
-    EXPECT_EQ(lista(1), esperadas);
-    EXPECT_TRUE(lista(9).isEmpty());
+    EXPECT_TRUE(lista(1).isEmpty());
+    EXPECT_EQ(lista(9), QList<qint64>{777});
     EXPECT_EQ(q.asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("X"))
         << "the query stays on the refused row";
     EXPECT_EQ(estado(), antes);
@@ -885,7 +878,7 @@ TEST_P(BloqueioTest, ZeroOrBlankFieldsAreRefusedByTheChecks)
 
 TEST_P(BloqueioTest, AnsweringNoWritesNothingAndShowsNoDialog)
 {
-    const qint64 a = etiqueta(QStringLiteral("A"));
+    etiqueta(QStringLiteral("A"));
     const qint64 r = bloqueioComDocumento({etiqueta(QStringLiteral("B"))}, QStringLiteral("DOC-1"));
     const QStringList antes = estado();
 
@@ -895,7 +888,7 @@ TEST_P(BloqueioTest, AnsweringNoWritesNothingAndShowsNoDialog)
     dialogs->confirmAnswers = {false};
     EXPECT_FALSE(bloqueia().abriu);
     EXPECT_EQ(dialogs->record, QStringList{confirma(kConfirmaBloqueio)});
-    EXPECT_EQ(lista(1), QList<qint64>{a}) << "the list stays filled";
+    EXPECT_TRUE(lista(1).isEmpty()) << "the key list is filled by the write only";
 
     abaDocumentos();
     marcaDocumentos({r});
@@ -903,7 +896,7 @@ TEST_P(BloqueioTest, AnsweringNoWritesNothingAndShowsNoDialog)
     dialogs->confirmAnswers = {false};
     EXPECT_FALSE(desbloqueia().abriu);
     EXPECT_EQ(dialogs->record, QStringList{confirma(kConfirmaDocumentos)});
-    EXPECT_EQ(lista(9), QList<qint64>{r});
+    EXPECT_TRUE(lista(9).isEmpty());
     EXPECT_EQ(estado(), antes);
 }
 
