@@ -9,7 +9,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDir>
 #include <QLocale>
 #include <QPointer>
 #include <QTest>
@@ -1065,20 +1064,13 @@ TEST_P(BloqueioTest, ReleasingARecordAgainFreesNoLabelItDidNotWriteFor)
 
 TEST_P(BloqueioTest, AFailureOpeningTheWriteTakesTheErrorPath)
 {
-    // The database connection is gone when the write begins: the operator sees the failure with the
-    // database's own text, the dialog ends as cancelled, nothing is written and the screen is not searched.
+    // The write's first statement fails (the one-row table it opens the write with is gone): the operator
+    // sees the failure with the database's own text, the dialog ends as cancelled, nothing is written and
+    // the screen is not searched again.
     const qint64 l = etiqueta(QStringLiteral("L"));
     etiqueta(QStringLiteral("A"));
     fx->bloqueia({l}, {.setor = setor, .motivo = motivoB});
-    const QString ausente = QDir(QDir::tempPath()).filePath(QStringLiteral("qc-planta-ausente"));
-    ASSERT_FALSE(QDir(ausente).exists());
-    QString textoDoBanco;
-    try {
-        platform::Database::connect(ausente, QStringLiteral("KELDA"), QString());
-    } catch (const platform::Exception& e) {
-        textoDoBanco = e.message();
-    }
-    ASSERT_FALSE(textoDoBanco.isEmpty());
+    const bool sqlite = GetParam() == Backend::SQLite;
     for (bool bloqueio : {true, false}) {
         SCOPED_TRACE(bloqueio ? "block" : "unblock");
         abre(bloqueio ? 0 : 1);
@@ -1087,25 +1079,27 @@ TEST_P(BloqueioTest, AFailureOpeningTheWriteTakesTheErrorPath)
         const QStringList antes = estado();
         const int aberturasAntes = aberturas;
         dialogs->confirmAnswers = {true};
-        const Janela j = opera(
-            [this, bloqueio] { (bloqueio ? t->B_Bloquear : t->B_Desbloquear)->click(); },
-            bloqueio ? Campos{} : desbloqueio(), Saida::Grava,
-            [&](TF_BloqueioProducaoDetalhe&) {
-                db->close();
-                db->setParams({QStringLiteral("SERVER NAME=") + ausente, QStringLiteral("USER NAME=KELDA")});
-            });
-        db->close();
-        db->setParams({});
-        db->adopt(session.get());
+        const Janela j =
+            opera([this, bloqueio] { (bloqueio ? t->B_Bloquear : t->B_Desbloquear)->click(); },
+                  bloqueio ? Campos{} : desbloqueio(), Saida::Grava,
+                  [&](TF_BloqueioProducaoDetalhe&) {
+                      plant->admin().executeScript(
+                          sqlite ? QStringLiteral("ALTER TABLE main.DUAL RENAME TO DUAL_FORA")
+                                 : QStringLiteral("ALTER TABLE public.dual RENAME TO dual_fora"));
+                  });
+        plant->admin().executeScript(sqlite ? QStringLiteral("ALTER TABLE main.DUAL_FORA RENAME TO DUAL")
+                                            : QStringLiteral("ALTER TABLE public.dual_fora RENAME TO dual"));
         EXPECT_TRUE(j.abriu);
         EXPECT_FALSE(j.ficouAberta);
         EXPECT_EQ(j.resultado, int(QDialog::Rejected));
-        EXPECT_EQ(
-            dialogs->record,
-            (QStringList{confirma(bloqueio ? kConfirmaBloqueio : kConfirmaProdutos),
-                         QStringLiteral("error: Falha ao %1 os Produtos da Produção!\n")
-                                 .arg(bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
-                             textoDoBanco}));
+        ASSERT_EQ(dialogs->record.size(), 2) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialogs->record[0], confirma(bloqueio ? kConfirmaBloqueio : kConfirmaProdutos));
+        const QString falha = QStringLiteral("error: Falha ao %1 os Produtos da Produção!\n")
+                                  .arg(bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear"));
+        EXPECT_TRUE(dialogs->record[1].startsWith(falha)) << dialogs->record[1].toStdString();
+        EXPECT_TRUE(
+            dialogs->record[1].mid(falha.size()).contains(QStringLiteral("dual"), Qt::CaseInsensitive))
+            << "the database's own text";
         EXPECT_EQ(estado(), antes);
         EXPECT_EQ(aberturas, aberturasAntes) << "no search after a failed write";
         EXPECT_FALSE(session->inTransaction());
