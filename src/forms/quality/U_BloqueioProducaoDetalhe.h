@@ -4,8 +4,6 @@
 #include <forms/common/C_Form5.h>
 #include <platform/widgets/NumericEdit.h>
 
-#include <QList>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
