@@ -1,29 +1,25 @@
 // Blocking and releasing many labels at once, end to end, on a plant of any size:
 //
-//   1. block: the screen's key list 1 filled with N labels (one transaction, as GravaSelecaoClausulaIn
-//      fills it), then the block dialog's write (its statements and the commit);
-//   2. release: key list 9 filled with the block record just written, then the dialog's write in
-//      block-record mode, which closes the record and releases its N labels.
+//   1. block: the block dialog's command with N labels: key list 1 filled and the write, in one
+//      transaction;
+//   2. release: the command releasing the block record just written: key list 9 filled, the record
+//      closed and its N labels released, in one transaction.
 //
 //   qc_bench_block (--sqlite DIR | --postgres CONNINFO) [--labels N] [--rounds R]
 //
 // Each figure is the median of the rounds, in milliseconds, next to the same statements sent straight to
-// the session (no dataset, no dialog) in the same run, and their ratio. Every round leaves the labels as
-// it found them (unblocked); the history grows by 2N rows per round.
-#include <bench/BenchDialogs.h>
-#include <data/U_Rotinas.h>
-#include <forms/quality/U_BloqueioProducaoDetalhe.h>
+// the session in the same run (the key list filled in a transaction of its own, then the bare write), and
+// their ratio. Every round leaves the labels as it found them (unblocked); the history grows by 2N rows
+// per round.
+#include <data/quality/ComandoBloqueio.h>
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
-#include <platform/core/SilentAbort.h>
-#include <platform/db/Database.h>
 #include <platform/db/LocalTimeZone.h>
 #include <platform/db/Session.h>
 #include <platform/db/SqlText.h>
-#include <platform/widgets/Dialogs.h>
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -58,11 +54,10 @@ QVariant escalar(platform::Session& s, const QString& sql)
 int main(int argc, char** argv)
 {
     platform::readLocalTimeZoneOnce(); // as qc-host does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QCommandLineParser cl;
     cl.setApplicationDescription(
-        QStringLiteral("Blocks and releases N labels through the block dialog's write."));
+        QStringLiteral("Blocks and releases N labels through the block dialog's command."));
     cl.addHelpOption();
     cl.addOption(
         {QStringLiteral("sqlite"), QStringLiteral("Folder of a SQLite plant."), QStringLiteral("DIR")});
@@ -93,24 +88,21 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::Session& s = *sessao;
-    platform::Database db(QStringLiteral("Data_Base"));
-    db.adopt(sessao.get());
-    BenchDialogs dialogs("qc_bench_block");
-    platform::Dialogs::install(&dialogs);
 
-    const double empresa =
-        escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toDouble();
-    const double setor =
-        escalar(s, QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1"))
-            .toDouble();
-    const double motivoB =
-        escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
+    const CodigoEmpresa empresa = CodigoEmpresa(
+        escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toLongLong());
+    const qint64 setor =
+        escalar(s, QStringLiteral(
+                       "SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1"))
+            .toLongLong();
+    const qint64 motivoB =
+        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
                                   "WHERE ATIVO = 1 AND TIPO = 'B'"))
-            .toDouble();
-    const double motivoD =
-        escalar(s, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
+            .toLongLong();
+    const qint64 motivoD =
+        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
                                   "WHERE ATIVO = 1 AND TIPO = 'D'"))
-            .toDouble();
+            .toLongLong();
     std::vector<qint64> ids;
     {
         const platform::ResultSet rs =
@@ -130,42 +122,22 @@ int main(int argc, char** argv)
     const qint64 totalEtiquetas =
         escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong();
 
-    // The dialog's write, as the block and unblock commands show it; true when it committed.
-    auto grava = [&](bool bloqueio, qint64& gravadas) {
-        TF_BloqueioProducaoDetalhe d;
-        d.tipoOperacao = bloqueio ? QStringLiteral("B") : QStringLiteral("D");
-        d.V_CodigoEmpresa = empresa;
-        d.V_TipoOperacaoDocumento = bloqueio ? 0 : 1;
-        d.edtSetorResponsavel->setValue(setor);
-        d.edtMotivoBloqueio->setValue(bloqueio ? motivoB : motivoD);
-        d.Edt_NumeroDocumento->setText(QStringLiteral("BENCH"));
-        d.Memo_Observacao->setPlainText(QStringLiteral("Medição de bloqueio em massa"));
-        try {
-            d.B_BloquearClick();
-        } catch (const platform::SilentAbort&) {
-            return false;
-        }
-        gravadas = d.etiquetasGravadas;
-        return d.result() == QDialog::Accepted;
+    // The dialog's command, as the block and unblock commands hand it over; the labels it wrote.
+    auto grava = [&](OperacaoBloqueio operacao, const QList<qint64>& chaves) {
+        EntradaBloqueio e;
+        e.operacao = operacao;
+        e.empresa = empresa;
+        e.setor = setor;
+        e.motivo = operacao == OperacaoBloqueio::Bloqueio ? motivoB : motivoD;
+        e.documento = QStringLiteral("BENCH");
+        e.observacao = QStringLiteral("Medição de bloqueio em massa");
+        e.chaves = chaves;
+        return ComandoBloqueio(s).executa(e).gravadas;
     };
-    auto enche = [&](int chave, const std::vector<qint64>& chaves) {
-        platform::Transaction t(db);
-        LimpaClausulaIn(1);
-        LimpaClausulaIn(9);
-        QList<QVariant> valores;
-        for (qint64 id : chaves)
-            valores << QVariant(double(id));
-        InsereClausulaIn(chave, valores);
-        t.commit();
-    };
+    const QList<qint64> etiquetas(ids.begin(), ids.end());
     // The same work sent straight to the session: the fill as inserts of 500 rows in one transaction,
     // then the set-based statements of the write, in one transaction.
-    const QString idSetor =
-        escalar(s,
-                QStringLiteral(
-                    "SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
-                    .arg(setor))
-            .toString();
+    const QString idSetor = QString::number(setor);
     auto encheDireto = [&](int chave, const std::vector<qint64>& chaves) {
         s.begin();
         direto(s, QStringLiteral("DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE IN (1, 9)"));
@@ -185,36 +157,38 @@ int main(int argc, char** argv)
         s.commit();
     };
 
-    std::vector<double> fillB, writeB, fillD, writeD, bareFillB, bareWriteB, bareFillD, bareWriteD;
+    std::vector<double> totalB, totalD, bareFillB, bareWriteB, bareFillD, bareWriteD;
     bool ok = true;
     for (int r = 0; r < rodadas && ok; ++r) {
         QElapsedTimer t;
         qint64 gravadas = 0;
         // ---- the module ----
-        t.start();
-        enche(1, ids);
-        fillB.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        ok = grava(true, gravadas) && gravadas == n;
-        writeB.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!ok) {
-            std::fprintf(stderr, "qc_bench_block: the block wrote %lld labels, not %d\n", qlonglong(gravadas),
-                         n);
-            break;
-        }
-        const qint64 registro =
-            escalar(s, QStringLiteral(
-                           "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"))
-                .toLongLong();
-        t.restart();
-        enche(9, {registro});
-        fillD.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        ok = grava(false, gravadas) && gravadas == n;
-        writeD.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!ok) {
-            std::fprintf(stderr, "qc_bench_block: the release wrote %lld labels, not %d\n",
-                         qlonglong(gravadas), n);
+        try {
+            t.start();
+            gravadas = grava(OperacaoBloqueio::Bloqueio, etiquetas);
+            totalB.push_back(double(t.nsecsElapsed()) / 1e6);
+            ok = gravadas == n;
+            if (!ok) {
+                std::fprintf(stderr, "qc_bench_block: the block wrote %lld labels, not %d\n",
+                             qlonglong(gravadas), n);
+                break;
+            }
+            const qint64 registro =
+                escalar(s, QStringLiteral(
+                               "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"))
+                    .toLongLong();
+            t.restart();
+            gravadas = grava(OperacaoBloqueio::LiberacaoRegistros, {registro});
+            totalD.push_back(double(t.nsecsElapsed()) / 1e6);
+            ok = gravadas == n;
+            if (!ok) {
+                std::fprintf(stderr, "qc_bench_block: the release wrote %lld labels, not %d\n",
+                             qlonglong(gravadas), n);
+                break;
+            }
+        } catch (const platform::Exception& e) {
+            std::fprintf(stderr, "qc_bench_block: %s\n", qPrintable(e.message()));
+            ok = false;
             break;
         }
 
@@ -274,28 +248,22 @@ int main(int argc, char** argv)
         s.commit();
         bareWriteD.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    if (!ok || dialogs.shown > 0) return 1;
+    if (!ok) return 1;
 
     auto linha = [](const char* nome, const std::vector<double>& nosso, const std::vector<double>& bare) {
         const double a = mediana(nosso), b = mediana(bare);
         std::printf("  %-44s %9.1f ms   bare session %9.1f ms   ratio %5.2f\n", nome, a, b,
                     b > 0 ? a / b : 0.0);
     };
-    std::vector<double> totalB, totalD, bareTotalB, bareTotalD;
-    for (size_t i = 0; i < fillB.size(); ++i) {
-        totalB.push_back(fillB[i] + writeB[i]);
-        totalD.push_back(fillD[i] + writeD[i]);
+    std::vector<double> bareTotalB, bareTotalD;
+    for (size_t i = 0; i < totalB.size(); ++i) {
         bareTotalB.push_back(bareFillB[i] + bareWriteB[i]);
         bareTotalD.push_back(bareFillD[i] + bareWriteD[i]);
     }
     std::printf("%s plant, %lld labels; %d labels per block, median of %d rounds\n",
                 s.kind() == platform::Session::Kind::SQLite ? "SQLite" : "PostgreSQL",
                 qlonglong(totalEtiquetas), n, rodadas);
-    linha("block: key list 1 filled", fillB, bareFillB);
-    linha("block: statements and commit", writeB, bareWriteB);
     linha("block: end to end", totalB, bareTotalB);
-    linha("release of the document: key list 9 filled", fillD, bareFillD);
-    linha("release of the document: statements and commit", writeD, bareWriteD);
     linha("release of the document: end to end", totalD, bareTotalD);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <data/quality/ComandoBloqueio.h>
 #include <forms/common/C_Form5.h>
 #include <platform/db/Query.h>
 #include <platform/grid/ResultGrid.h>
@@ -285,7 +286,9 @@ public:
     // Blocking and unblocking
     void B_BloquearClick();
     void B_DesbloquearClick();
-    bool GravaSelecaoClausulaIn(const QString& op);
+    // The keys the write gets: the ticked labels (false at the first one whose status cannot be blocked,
+    // the query then on its row) or the ticked block records.
+    bool ChavesSelecionadas(OperacaoBloqueio op, QList<qint64>& chaves);
 
     // Documents and returns tabs
     void MontaConsultasDocumentos();

@@ -2,62 +2,54 @@
 #include <forms/quality/U_BloqueioProducao.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
-#include <data/U_Rotinas.h>
-#include <platform/core/SilentAbort.h>
-#include <platform/db/Database.h>
+#include <data/quality/ComandoBloqueio.h>
 #include <platform/widgets/Dialogs.h>
 
 #include <memory>
 
 using platform::Dialogs;
 
-bool TF_BloqueioProducao::GravaSelecaoClausulaIn(const QString& op)
+bool TF_BloqueioProducao::ChavesSelecionadas(OperacaoBloqueio op, QList<qint64>& chaves)
 {
-    // The key list is per session: nobody else sees it half filled, so one transaction fills it
-    // (one flush to disk instead of one per label), with the same rows as inserting one by one.
-    platform::Transaction transacao(platform::Database::byAlias(QStringLiteral("Data_Base")));
-    LimpaClausulaIn(1);
-    LimpaClausulaIn(9);
-    QList<QVariant> chaves;
+    chaves.clear();
     QWidget* aba = PgC_ControleQualidade->currentWidget();
     if (aba == TbS_Etiquetas) {
         platform::Query* q = Q_LoteEntrada;
+        const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+        const int cId = q->fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
+        if (op == OperacaoBloqueio::DesbloqueioEtiquetas) {
+            // Exactly the rows ValidaSelecaoEtiquetas allowed: the marked rows the grid shows. A marked
+            // row the grid's own filter hides was never checked, and is not released.
+            for (int linha : cxGridLoteEntrada->rowsInViewOrder())
+                if (q->value(linha, cSel).toInt() == 1) chaves << q->value(linha, cId).toLongLong();
+            return !chaves.isEmpty();
+        }
         const int linhaAtual = q->recNo();
         cxGridLoteEntrada->expandAll();
-        const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
         const int cStatus = q->fieldIndex(QStringLiteral("STATUS"));
-        const int cId = q->fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
-        // The query's rows, not the grid's: rows the grid's own filter hides take part.
+        // The query's rows, not the grid's: rows the grid's own filter hides take part, each checked
+        // for its status here (and for being still unblocked by the write).
         for (int linha = 0; linha < q->recordCount(); ++linha) {
             if (q->value(linha, cSel).toInt() != 1) continue;
-            if (op != QStringLiteral("D")) {
-                const QString status = q->value(linha, cStatus).toString().toUpper();
-                if (status != QStringLiteral("PRODUZIDA") && status != QStringLiteral("DEVOLVIDA") &&
-                    status != QStringLiteral("RECEPCIONADA")) {
-                    // The labels before the refused one stay in the list.
-                    InsereClausulaIn(1, chaves);
-                    transacao.commit();
-                    q->moveTo(linha);
-                    return false;
-                }
+            const QString status = q->value(linha, cStatus).toString().toUpper();
+            if (status != QStringLiteral("PRODUZIDA") && status != QStringLiteral("DEVOLVIDA") &&
+                status != QStringLiteral("RECEPCIONADA")) {
+                q->moveTo(linha);
+                return false;
             }
-            chaves << QVariant(q->value(linha, cId).toDouble());
+            chaves << q->value(linha, cId).toLongLong();
         }
-        InsereClausulaIn(1, chaves);
         if (linhaAtual >= 0 && linhaAtual < q->recordCount()) q->moveTo(linhaAtual);
-    } else {
-        platform::ResultGrid* grade =
-            aba == TbS_DocumentosBloqueados ? Grid_DocumentosBloqueados : Grid_Devolucao;
-        platform::Query* q = grade->query();
-        const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
-        const int cId = q->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-        for (int linha : grade->rowsInViewOrder())
-            if (q->value(linha, cSel).toInt() == 1) chaves << QVariant(q->value(linha, cId).toDouble());
-        InsereClausulaIn(9, chaves);
+        return !chaves.isEmpty();
     }
-    const bool gravou = !chaves.isEmpty();
-    transacao.commit();
-    return gravou;
+    platform::ResultGrid* grade =
+        aba == TbS_DocumentosBloqueados ? Grid_DocumentosBloqueados : Grid_Devolucao;
+    platform::Query* q = grade->query();
+    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+    const int cId = q->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+    for (int linha : grade->rowsInViewOrder())
+        if (q->value(linha, cSel).toInt() == 1) chaves << q->value(linha, cId).toLongLong();
+    return !chaves.isEmpty();
 }
 
 void TF_BloqueioProducao::B_BloquearClick()
@@ -69,7 +61,8 @@ void TF_BloqueioProducao::B_BloquearClick()
         return;
     }
     ValidaSelecaoEtiquetas(QStringLiteral("B"));
-    if (!GravaSelecaoClausulaIn(QStringLiteral("B"))) {
+    QList<qint64> chaves;
+    if (!ChavesSelecionadas(OperacaoBloqueio::Bloqueio, chaves)) {
         Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário selecionar somente Produto(s) com "
                                                   "Status (Produzida | Devolvida | Recepcionada) para "
                                                   "realizar esta operação. Por favor verifique."));
@@ -79,9 +72,9 @@ void TF_BloqueioProducao::B_BloquearClick()
                                     QStringLiteral(" dos Produtos selecionados?")))
         return;
     auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
-    dialogo->tipoOperacao = QStringLiteral("B");
-    dialogo->V_CodigoEmpresa = edtEmpresa->value();
-    dialogo->V_TipoOperacaoDocumento = 0;
+    dialogo->tipoOperacao = OperacaoBloqueio::Bloqueio;
+    dialogo->V_CodigoEmpresa = CodigoEmpresa(edtEmpresa->value());
+    dialogo->V_Chaves = chaves;
     if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
 }
 
@@ -106,7 +99,10 @@ void TF_BloqueioProducao::B_DesbloquearClick()
     }
     // Marks left on the labels grid while another tab is active do not stop releasing documents.
     if (aba == TbS_Etiquetas) ValidaSelecaoEtiquetas(QStringLiteral("D"));
-    if (!GravaSelecaoClausulaIn(QStringLiteral("D"))) {
+    const OperacaoBloqueio operacao =
+        aba == TbS_Etiquetas ? OperacaoBloqueio::DesbloqueioEtiquetas : OperacaoBloqueio::LiberacaoRegistros;
+    QList<qint64> chaves;
+    if (!ChavesSelecionadas(operacao, chaves)) {
         Dialogs::current().warning(QStringLiteral("ATENÇÃO! É necessário selecionar somente Produto(s) com "
                                                   "Status (Produzida | Devolvida | Recepcionada) para "
                                                   "realizar esta operação."));
@@ -114,9 +110,9 @@ void TF_BloqueioProducao::B_DesbloquearClick()
     }
     if (!Dialogs::current().confirm(confirmacao)) return;
     auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
-    dialogo->tipoOperacao = QStringLiteral("D");
-    dialogo->V_CodigoEmpresa = edtEmpresa->value();
-    dialogo->V_TipoOperacaoDocumento = aba == TbS_Etiquetas ? 0 : 1;
+    dialogo->tipoOperacao = operacao;
+    dialogo->V_CodigoEmpresa = CodigoEmpresa(edtEmpresa->value());
+    dialogo->V_Chaves = chaves;
     if (aba != TbS_Etiquetas && marcados == 1)
         dialogo->Edt_NumeroDocumento->setText(consulta->asString(QStringLiteral("NUMERO_DOCUMENTO")));
     if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();

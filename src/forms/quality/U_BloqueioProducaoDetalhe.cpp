@@ -1,11 +1,10 @@
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
-#include <forms/quality/U_BloqueioProducaoSQL.h>
-
 #include <forms/common/C_PesquisaGlobal5.h>
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/db/Database.h>
+#include <platform/db/Query.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
@@ -16,7 +15,6 @@
 #include <QTimer>
 
 using platform::Dialogs;
-using namespace BloqueioSQL;
 
 namespace {
 
@@ -99,16 +97,13 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     setTabOrder(edtMotivoBloqueio, Edt_NumeroDocumento);
     setTabOrder(Edt_NumeroDocumento, Memo_Observacao);
 
-    Q_ExecutaBloqueioDesbloqueio = new platform::Query(this);
-    Q_Transacao = new platform::Query(this, QStringLiteral("data_base"));
-    Q_Transacao->setSql({QStringLiteral("SELECT 1 FROM DUAL")});
     FormCreate();
 }
 
 void TF_BloqueioProducaoDetalhe::FormCreate()
 {
     TF_Single_Form5::FormCreate();
-    tipoOperacao = QStringLiteral("B");
+    tipoOperacao = OperacaoBloqueio::Bloqueio;
 }
 
 void TF_BloqueioProducaoDetalhe::showEvent(QShowEvent* e)
@@ -122,7 +117,7 @@ void TF_BloqueioProducaoDetalhe::showEvent(QShowEvent* e)
 
 void TF_BloqueioProducaoDetalhe::FormShow()
 {
-    const bool bloqueio = tipoOperacao == QStringLiteral("B");
+    const bool bloqueio = tipoOperacao == OperacaoBloqueio::Bloqueio;
     setWindowTitle(bloqueio ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
     B_Bloquear->setText(bloqueio ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
     B_Bloquear->setToolTip(bloqueio ? QStringLiteral("Bloquear Produção")
@@ -154,7 +149,7 @@ void TF_BloqueioProducaoDetalhe::AbrePesquisaCampo(QWidget* botao, const QString
 void TF_BloqueioProducaoDetalhe::btnClick(QWidget* sender)
 {
     // The kind is one of two fixed letters, written as a literal.
-    const QString tipo = tipoOperacao == QStringLiteral("B") ? QStringLiteral("B") : QStringLiteral("D");
+    const QString tipo = QString::fromLatin1(LetraOperacao(TipoMotivo(tipoOperacao)));
     if (sender == btnSetorResponsavel)
         AbrePesquisaCampo(
             sender,
@@ -170,7 +165,7 @@ void TF_BloqueioProducaoDetalhe::btnClick(QWidget* sender)
 
 void TF_BloqueioProducaoDetalhe::edtExit(QWidget* sender)
 {
-    const QString tipo = tipoOperacao == QStringLiteral("B") ? QStringLiteral("B") : QStringLiteral("D");
+    const QString tipo = QString::fromLatin1(LetraOperacao(TipoMotivo(tipoOperacao)));
     if (sender == edtSetorResponsavel)
         validou =
             ResolveCodigoCampo(sender, QStringLiteral("SELECT S.DESCRICAO, S.ID_SETOR_INDUSTRIA SEQUENCIAL "
@@ -261,7 +256,7 @@ void TF_BloqueioProducaoDetalhe::ValidaCampos()
     if (!validou)
         recusa(QStringLiteral(
             "OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."));
-    if (tipoOperacao == QStringLiteral("B")) {
+    if (tipoOperacao == OperacaoBloqueio::Bloqueio) {
         if (Edt_NumeroDocumento->text().trimmed().isEmpty())
             recusa(QStringLiteral(
                 "OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."));
@@ -280,78 +275,55 @@ void TF_BloqueioProducaoDetalhe::ValidaCampos()
 void TF_BloqueioProducaoDetalhe::B_BloquearClick()
 {
     ValidaCampos();
-    const bool bloqueio = tipoOperacao == QStringLiteral("B");
+    const bool bloqueio = tipoOperacao == OperacaoBloqueio::Bloqueio;
+    EntradaBloqueio entrada;
+    entrada.operacao = tipoOperacao;
+    entrada.empresa = V_CodigoEmpresa;
+    entrada.setor = idSetor;
+    entrada.motivo = idMotivo;
+    entrada.documento = Edt_NumeroDocumento->text();
+    entrada.observacao = Memo_Observacao->toPlainText();
+    entrada.chaves = V_Chaves;
     bool gravou = false;
-    QString aviso;
-    Q_Transacao->open();
-    platform::Database& db = platform::Database::byAlias(QStringLiteral("Data_Base"));
+    resultado = {};
     try {
-        platform::Transaction transacao(db);
-        Grava();
-        transacao.commit();
+        // Reaching the session (it may have to connect) is the write's first step: a failure there
+        // is shown and ends the dialog like a failing statement.
+        platform::Session& sessao = platform::Database::byAlias(QStringLiteral("Data_Base")).session();
+        resultado = ComandoBloqueio(sessao).executa(entrada);
         gravou = true;
     } catch (const platform::SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
+        // The command has rolled its transaction back.
         const auto* nosso = dynamic_cast<const platform::Exception*>(&e);
         Dialogs::current().error(QStringLiteral("Falha ao ") +
                                  (bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
                                  QStringLiteral(" os Produtos da Produção!") + QStringLiteral("\n") +
                                  (nosso ? nosso->message() : QString::fromUtf8(e.what())));
-        // The transaction rolled back when it left its scope.
     }
-    Q_Transacao->close();
-    if (gravou && bloqueio && etiquetasGravadas == 0)
-        Dialogs::current().information(QStringLiteral("Nenhuma etiqueta foi bloqueada: todas as etiquetas "
-                                                      "selecionadas já foram bloqueadas por outro usuário."));
-    else if (gravou && bloqueio && etiquetasGravadas < etiquetasSelecionadas)
-        Dialogs::current().information(
-            QStringLiteral("%1 etiqueta(s) bloqueada(s). As demais %2 já foram bloqueadas por outro usuário.")
-                .arg(etiquetasGravadas)
-                .arg(etiquetasSelecionadas - etiquetasGravadas));
+    if (gravou && resultado.ignoradas > 0) {
+        if (bloqueio && resultado.gravadas == 0)
+            Dialogs::current().information(
+                QStringLiteral("Nenhuma etiqueta foi bloqueada: todas as etiquetas "
+                               "selecionadas já foram bloqueadas por outro usuário."));
+        else if (bloqueio)
+            Dialogs::current().information(
+                QStringLiteral(
+                    "%1 etiqueta(s) bloqueada(s). As demais %2 já foram bloqueadas por outro usuário.")
+                    .arg(resultado.gravadas)
+                    .arg(resultado.ignoradas));
+        else if (resultado.gravadas == 0)
+            Dialogs::current().information(
+                QStringLiteral("Nenhuma etiqueta foi desbloqueada: todas as etiquetas selecionadas já foram "
+                               "desbloqueadas ou bloqueadas com documento por outro usuário."));
+        else
+            Dialogs::current().information(
+                QStringLiteral("%1 etiqueta(s) desbloqueada(s). As demais %2 já foram "
+                               "desbloqueadas ou bloqueadas com documento por outro "
+                               "usuário.")
+                    .arg(resultado.gravadas)
+                    .arg(resultado.ignoradas));
+    }
     done(gravou ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void TF_BloqueioProducaoDetalhe::Grava()
-{
-    platform::Query& q = *Q_ExecutaBloqueioDesbloqueio;
-    auto prepara = [&](const char* sql, qint64 registro) {
-        q.close();
-        q.setText(QString::fromUtf8(sql));
-        for (int i = 0; i < q.paramCount(); ++i) {
-            platform::Param& p = q.param(i);
-            const QString nome = p.name().toUpper();
-            if (nome == QStringLiteral("CODIGO_EMPRESA"))
-                p.setFloat(V_CodigoEmpresa);
-            else if (nome == QStringLiteral("ID_SETOR_INDUSTRIA"))
-                p.setInteger(idSetor);
-            else if (nome == QStringLiteral("ID_MOTIVO_BLOQUEIO"))
-                p.setInteger(idMotivo);
-            else if (nome == QStringLiteral("NUMERO_DOCUMENTO"))
-                p.setText(Edt_NumeroDocumento->text());
-            else if (nome == QStringLiteral("OBSERVACAO_PARECER"))
-                p.setText(Memo_Observacao->toPlainText());
-            else if (nome == QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))
-                p.setInteger(registro);
-        }
-    };
-    auto valor = [&](const char* sql, qint64 registro) {
-        prepara(sql, registro);
-        q.open();
-        const qint64 v = q.isEmpty() ? 0 : q.fieldValue(0).toLongLong();
-        q.close();
-        return v;
-    };
-    auto executa = [&](const char* sql, qint64 registro) {
-        prepara(sql, registro);
-        return q.execSQL();
-    };
-    etiquetasGravadas = 0;
-    const Operacao operacao = tipoOperacao == QStringLiteral("B") ? Operacao::Bloqueio
-                              : V_TipoOperacaoDocumento == 0      ? Operacao::DesbloqueioEtiquetas
-                                                                  : Operacao::LiberacaoRegistros;
-    const Resultado r = BloqueioSQL::grava(operacao, valor, executa);
-    if (operacao == Operacao::Bloqueio) etiquetasSelecionadas = r.selecionadas;
-    etiquetasGravadas = r.gravadas;
-    q.close();
 }

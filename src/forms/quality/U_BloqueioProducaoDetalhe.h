@@ -1,7 +1,7 @@
 #pragma once
 
+#include <data/quality/ComandoBloqueio.h>
 #include <forms/common/C_Form5.h>
-#include <platform/db/Query.h>
 #include <platform/widgets/NumericEdit.h>
 
 #include <QLabel>
@@ -9,19 +9,20 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-// The block dialog: sector, motive, document and observation (or opinion, when unblocking), written in
-// one transaction. Mode "B" blocks the labels of key list 1; mode "D" unblocks the labels of list 1
-// (V_TipoOperacaoDocumento 0) or releases the block records of list 9 (V_TipoOperacaoDocumento 1).
+// The block dialog: sector, motive, document and observation (or opinion, when unblocking), checked here
+// and written by the block command in one transaction. It blocks the labels it is handed, releases them
+// one by one, or releases the block records it is handed, as `tipoOperacao` says.
 class TF_BloqueioProducaoDetalhe : public TF_Single_Form5
 {
     Q_OBJECT
 public:
     explicit TF_BloqueioProducaoDetalhe(QWidget* owner = nullptr);
 
-    QString tipoOperacao = QStringLiteral("B");
+    OperacaoBloqueio tipoOperacao = OperacaoBloqueio::Bloqueio;
     bool validou = false;
-    double V_CodigoEmpresa = 0;
-    int V_TipoOperacaoDocumento = 0;
+    CodigoEmpresa V_CodigoEmpresa = 0;
+    // The ticked keys: labels, or block records when releasing records.
+    QList<qint64> V_Chaves;
 
     QLabel* lblSetorResponsavel;
     platform::NumericEdit* edtSetorResponsavel;
@@ -35,15 +36,12 @@ public:
     QLabel* Lbl_ObservacaoParecer;
     QPlainTextEdit* Memo_Observacao;
     QToolButton* B_Bloquear;
-    platform::Query* Q_ExecutaBloqueioDesbloqueio;
-    platform::Query* Q_Transacao;
 
     // The catalogue id each code field's validation found (0 when none).
     qint64 idSetor = 0;
     qint64 idMotivo = 0;
-    // Labels the last block wrote (a block skips labels another operator blocked meanwhile).
-    qint64 etiquetasGravadas = 0;
-    qint64 etiquetasSelecionadas = 0;
+    // What the last write did (it skips labels another operator took or moved meanwhile).
+    ResultadoBloqueio resultado;
 
     void FormCreate() override;
     void FormShow();
@@ -60,6 +58,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Grava();
     bool m_mostrado = false;
 };

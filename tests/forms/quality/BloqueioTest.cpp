@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,12 @@ const QString kSetorNaoLocalizado =
     QStringLiteral("ATENÇÃO! SetorResponsavel não localizada.Por favor verifique.");
 const QString kNenhumaBloqueada = QStringLiteral(
     "Nenhuma etiqueta foi bloqueada: todas as etiquetas selecionadas já foram bloqueadas por outro usuário.");
+const QString kUmaDesbloqueada = QStringLiteral(
+    "1 etiqueta(s) desbloqueada(s). As demais 1 já foram desbloqueadas ou bloqueadas com documento por outro "
+    "usuário.");
+const QString kNenhumaDesbloqueada = QStringLiteral(
+    "Nenhuma etiqueta foi desbloqueada: todas as etiquetas selecionadas já foram desbloqueadas "
+    "ou bloqueadas com documento por outro usuário.");
 const QString kDesbloquearSomenteBloqueadas =
     QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! Por "
                    "favor, refaça a seleção!");
@@ -427,14 +434,14 @@ TEST_P(BloqueioTest, BlockWritesOneRecordAndOneHistoryRowPerTickedLabel)
     EXPECT_EQ(t->Q_LoteEntrada->asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("D"));
 }
 
-TEST_P(BloqueioTest, RefusedStatusStopsWithTheLabelsBeforeItInTheList)
+TEST_P(BloqueioTest, RefusedStatusStopsOnTheRefusedRowWritingNothing)
 {
     etiqueta(QStringLiteral("A"));
     fx->etiqueta({.numero = QStringLiteral("X"), .expedido = 1, .itemPedidoLote = fx->itemPedidoLote()});
     etiqueta(QStringLiteral("B"));
     abre();
     localiza();
-    // Stale rows from an earlier command must go: the list is emptied first.
+    // A key list left by an earlier command.
     session->execute(QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 777)"), {});
     marcaEtiquetas({QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("B")});
     const QStringList antes = estado();
@@ -442,17 +449,10 @@ TEST_P(BloqueioTest, RefusedStatusStopsWithTheLabelsBeforeItInTheList)
     const Janela j = bloqueia();
     EXPECT_FALSE(j.abriu);
     EXPECT_EQ(dialogs->record, QStringList{aviso(kStatusRecusado)});
-    // The labels of the query rows before the refused one, in the query's order.
+    // The key lists are filled by the write only: refused before it, they are as they were.
     const platform::Query& q = *t->Q_LoteEntrada;
-    QList<qint64> esperadas;
-    for (int r = 0; r < q.recordCount(); ++r) {
-        if (q.value(r, q.fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString() == QStringLiteral("X")) break;
-        if (q.value(r, q.fieldIndex(QStringLiteral("SELECIONADO"))).toInt() == 1)
-            esperadas << q.value(r, q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).toLongLong();
-    }
-    std::sort(esperadas.begin(), esperadas.end());
-    EXPECT_EQ(lista(1), esperadas);
-    EXPECT_TRUE(lista(9).isEmpty());
+    EXPECT_TRUE(lista(1).isEmpty());
+    EXPECT_EQ(lista(9), QList<qint64>{777});
     EXPECT_EQ(q.asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("X"))
         << "the query stays on the refused row";
     EXPECT_EQ(estado(), antes);
@@ -877,7 +877,7 @@ TEST_P(BloqueioTest, ZeroOrBlankFieldsAreRefusedByTheChecks)
 
 TEST_P(BloqueioTest, AnsweringNoWritesNothingAndShowsNoDialog)
 {
-    const qint64 a = etiqueta(QStringLiteral("A"));
+    etiqueta(QStringLiteral("A"));
     const qint64 r = bloqueioComDocumento({etiqueta(QStringLiteral("B"))}, QStringLiteral("DOC-1"));
     const QStringList antes = estado();
 
@@ -887,7 +887,7 @@ TEST_P(BloqueioTest, AnsweringNoWritesNothingAndShowsNoDialog)
     dialogs->confirmAnswers = {false};
     EXPECT_FALSE(bloqueia().abriu);
     EXPECT_EQ(dialogs->record, QStringList{confirma(kConfirmaBloqueio)});
-    EXPECT_EQ(lista(1), QList<qint64>{a}) << "the list stays filled";
+    EXPECT_TRUE(lista(1).isEmpty()) << "the key list is filled by the write only";
 
     abaDocumentos();
     marcaDocumentos({r});
@@ -895,7 +895,7 @@ TEST_P(BloqueioTest, AnsweringNoWritesNothingAndShowsNoDialog)
     dialogs->confirmAnswers = {false};
     EXPECT_FALSE(desbloqueia().abriu);
     EXPECT_EQ(dialogs->record, QStringList{confirma(kConfirmaDocumentos)});
-    EXPECT_EQ(lista(9), QList<qint64>{r});
+    EXPECT_TRUE(lista(9).isEmpty());
     EXPECT_EQ(estado(), antes);
 }
 
@@ -936,6 +936,175 @@ TEST_P(BloqueioTest, SairAndEscWriteNothingAndDoNotRefresh)
 }
 
 // ----- the mends ---------------------------------------------------------------------------------
+
+TEST_P(BloqueioTest, UnblockByLabelWritesOnlyTheLabelsTheGridShows)
+{
+    // All labels selected, then the grid's own filter narrows them to one blocked label without document:
+    // the free label and the label held by a document stay marked, out of sight.
+    const qint64 alvo = etiqueta(QStringLiteral("X1"));
+    const qint64 livre = etiqueta(QStringLiteral("K1"));
+    const qint64 documentada = etiqueta(QStringLiteral("K2"));
+    fx->bloqueia({alvo}, {.setor = setor, .motivo = motivoB});
+    const qint64 r = bloqueioComDocumento({documentada}, QStringLiteral("DOC-K"));
+    abre(2);
+    localiza();
+    t->b_SelecionarTodos->click();
+    t->cxGridLoteEntrada->setFilterActive(true);
+    t->cxGridLoteEntrada->setFilterText(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("X"));
+    ASSERT_TRUE(t->cxGridLoteEntrada->isFiltered());
+    ASSERT_EQ(t->cxGridLoteEntrada->rowsInViewOrder().size(), 1);
+    dialogs->confirmAnswers = {true};
+    const Janela j = desbloqueia();
+    EXPECT_EQ(j.resultado, int(QDialog::Accepted));
+    EXPECT_EQ(dialogs->record, QStringList{confirma(kConfirmaProdutos)});
+    EXPECT_EQ(lista(1), QList<qint64>{alvo});
+    EXPECT_EQ(flag(alvo).toLongLong(), 0);
+    EXPECT_EQ(historia(alvo).size(), 2);
+    EXPECT_TRUE(historia(livre).isEmpty()) << "an unblock row for a label that was never blocked";
+    EXPECT_EQ(flag(livre).toLongLong(), 0);
+    EXPECT_EQ(historia(documentada), QStringList{QStringLiteral("1 %1 DOC-K").arg(r)});
+    EXPECT_EQ(flag(documentada).toLongLong(), 1) << "a label held by a document freed on the labels tab";
+}
+
+TEST_P(BloqueioTest, UnblockByLabelSkipsLabelsMovedMeanwhile)
+{
+    // Between the selection and the write another operator unblocks a label, or blocks it under a
+    // document: the write leaves it as the other operator left it and says how many it skipped.
+    enum class Outro { Desbloqueia, BloqueiaComDocumento };
+    struct Caso
+    {
+        const char* nome;
+        QList<std::pair<int, Outro>> doOutro; // indexes of the two selected labels
+        QString informacao;                   // empty: none
+    };
+    const Caso casos[] = {
+        {"none moved", {}, QString()},
+        {"one unblocked", {{1, Outro::Desbloqueia}}, kUmaDesbloqueada},
+        {"one under a document", {{0, Outro::BloqueiaComDocumento}}, kUmaDesbloqueada},
+        {"both moved", {{0, Outro::Desbloqueia}, {1, Outro::BloqueiaComDocumento}}, kNenhumaDesbloqueada},
+    };
+    int rodada = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++rodada;
+        QList<qint64> lotes;
+        QStringList numeros;
+        for (int i = 0; i < 2; ++i) {
+            numeros << QStringLiteral("U%1-%2").arg(rodada).arg(i);
+            lotes << etiqueta(numeros.last());
+        }
+        const qint64 reg = fx->bloqueia(lotes, {.setor = setor, .motivo = motivoB});
+        abre(1);
+        localiza();
+        marcaEtiquetas(numeros);
+        dialogs->confirmAnswers = {true};
+        QList<QStringList> historiasDoOutro;
+        const Janela j =
+            opera([this] { t->B_Desbloquear->click(); }, desbloqueio(), Saida::Grava,
+                  [&](TF_BloqueioProducaoDetalhe&) {
+                      const QDateTime depois(QDate(2024, 3, 12), QTime(10, 0));
+                      for (const auto& [i, o] : c.doOutro) {
+                          if (o == Outro::Desbloqueia)
+                              fx->desbloqueia(lotes[i], reg, depois);
+                          else
+                              bloqueioComDocumento({lotes[i]}, QStringLiteral("DOC-OUTRO"), depois);
+                      }
+                      for (qint64 l : lotes)
+                          historiasDoOutro << historia(l);
+                  });
+        EXPECT_EQ(j.resultado, int(QDialog::Accepted));
+        QStringList esperado{confirma(kConfirmaProdutos)};
+        if (!c.informacao.isEmpty()) esperado << QStringLiteral("information: ") + c.informacao;
+        EXPECT_EQ(dialogs->record, esperado);
+        ASSERT_EQ(historiasDoOutro.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool movida =
+                std::any_of(c.doOutro.begin(), c.doOutro.end(), [i](const auto& p) { return p.first == i; });
+            const QStringList h = historia(lotes[i]);
+            if (movida) {
+                EXPECT_EQ(h, historiasDoOutro[i])
+                    << "label " << i << " written after another operator moved it";
+                const bool comDocumento = std::any_of(c.doOutro.begin(), c.doOutro.end(), [i](const auto& p) {
+                    return p.first == i && p.second == Outro::BloqueiaComDocumento;
+                });
+                EXPECT_EQ(flag(lotes[i]).toLongLong(), comDocumento ? 1 : 0);
+            } else {
+                EXPECT_EQ(h.size(), historiasDoOutro[i].size() + 1);
+                EXPECT_TRUE(h.last().startsWith(QStringLiteral("0 <null> "))) << h.last().toStdString();
+                EXPECT_EQ(flag(lotes[i]).toLongLong(), 0);
+            }
+        }
+    }
+}
+
+TEST_P(BloqueioTest, ReleasingARecordAgainFreesNoLabelItDidNotWriteFor)
+{
+    // The documents grid still lists a record that another operator has released since; one of its labels
+    // was flagged again afterwards by another part of the suite. Releasing the record from the stale grid
+    // writes no history row, so it clears no flag.
+    const qint64 a = etiqueta(QStringLiteral("A")), b = etiqueta(QStringLiteral("B"));
+    const qint64 r = bloqueioComDocumento({a, b}, QStringLiteral("DOC-1"));
+    abre();
+    abaDocumentos();
+    marcaDocumentos({r});
+    const QDateTime depois(QDate(2024, 3, 12), QTime(10, 0));
+    fx->desbloqueia(a, r, depois);
+    fx->desbloqueia(b, r, depois);
+    plant->sql(QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET PARECER_DESBLOQUEIO = 'DO OUTRO', "
+                              "DATA_DESBLOQUEIO = ? WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+               {depois, r});
+    plant->sql(QStringLiteral("UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = ?"),
+               {a});
+    const QStringList antes = estado();
+    dialogs->confirmAnswers = {true};
+    ASSERT_EQ(desbloqueia().resultado, int(QDialog::Accepted));
+    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(flag(a).toLongLong(), 1);
+}
+
+TEST_P(BloqueioTest, AFailureOpeningTheWriteTakesTheErrorPath)
+{
+    // The write's first statement fails (the one-row table it opens the write with is gone): the operator
+    // sees the failure with the database's own text, the dialog ends as cancelled, nothing is written and
+    // the screen is not searched again.
+    const qint64 l = etiqueta(QStringLiteral("L"));
+    etiqueta(QStringLiteral("A"));
+    fx->bloqueia({l}, {.setor = setor, .motivo = motivoB});
+    const bool sqlite = GetParam() == Backend::SQLite;
+    for (bool bloqueio : {true, false}) {
+        SCOPED_TRACE(bloqueio ? "block" : "unblock");
+        abre(bloqueio ? 0 : 1);
+        localiza();
+        marcaEtiquetas({bloqueio ? QStringLiteral("A") : QStringLiteral("L")});
+        const QStringList antes = estado();
+        const int aberturasAntes = aberturas;
+        dialogs->confirmAnswers = {true};
+        const Janela j =
+            opera([this, bloqueio] { (bloqueio ? t->B_Bloquear : t->B_Desbloquear)->click(); },
+                  bloqueio ? Campos{} : desbloqueio(), Saida::Grava,
+                  [&](TF_BloqueioProducaoDetalhe&) {
+                      plant->admin().executeScript(
+                          sqlite ? QStringLiteral("ALTER TABLE main.DUAL RENAME TO DUAL_FORA")
+                                 : QStringLiteral("ALTER TABLE public.dual RENAME TO dual_fora"));
+                  });
+        plant->admin().executeScript(sqlite ? QStringLiteral("ALTER TABLE main.DUAL_FORA RENAME TO DUAL")
+                                            : QStringLiteral("ALTER TABLE public.dual_fora RENAME TO dual"));
+        EXPECT_TRUE(j.abriu);
+        EXPECT_FALSE(j.ficouAberta);
+        EXPECT_EQ(j.resultado, int(QDialog::Rejected));
+        ASSERT_EQ(dialogs->record.size(), 2) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialogs->record[0], confirma(bloqueio ? kConfirmaBloqueio : kConfirmaProdutos));
+        const QString falha = QStringLiteral("error: Falha ao %1 os Produtos da Produção!\n")
+                                  .arg(bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear"));
+        EXPECT_TRUE(dialogs->record[1].startsWith(falha)) << dialogs->record[1].toStdString();
+        EXPECT_TRUE(
+            dialogs->record[1].mid(falha.size()).contains(QStringLiteral("dual"), Qt::CaseInsensitive))
+            << "the database's own text";
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(aberturas, aberturasAntes) << "no search after a failed write";
+        EXPECT_FALSE(session->inTransaction());
+    }
+}
 
 TEST_P(BloqueioTest, StaleMarksOnTheLabelsGridDoNotStopReleasingDocuments)
 {

@@ -1,11 +1,10 @@
 // Several workstations blocking, unblocking and releasing the same labels at once, each on its own
-// database session, for a bounded number of rounds. Every operation runs the block dialog's write (its
-// statements in their order, with its parameters) in one transaction, after filling
-// the session's key list as the screen does. Afterwards the plant must hold together: each label's flag
-// agrees with its latest history row, no label was blocked twice in a row, each history row was written
-// by a committed operation on a key of that operation's own list, and each block record was closed at
+// database session, for a bounded number of rounds. Every operation runs the block dialog's command, which
+// fills the session's key list and writes in one transaction. Afterwards the plant must hold together: each
+// label's flag agrees with its latest history row, no label was blocked twice in a row, each history row was
+// written by a committed operation on a key of that operation's own list, and each block record was closed at
 // most once. The figures are printed for the closing note.
-#include <forms/quality/U_BloqueioProducaoSQL.h>
+#include <data/quality/ComandoBloqueio.h>
 #include <tests/support/LabelFixture.h>
 #include <tests/support/TestPlant.h>
 
@@ -25,12 +24,6 @@
 #include <thread>
 
 namespace {
-
-using namespace BloqueioSQL;
-// The key-list routines of the data module.
-const char* const kLimpaClausulaIn = "DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE = :Chave";
-const char* const kInsereClausulaIn =
-    "INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )";
 
 // One operation as a worker ran it.
 struct OperacaoFeita
@@ -193,24 +186,24 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             }
             std::sort(op.lista.begin(), op.lista.end());
             const int chave = op.tipo == 'L' ? 9 : 1;
-            QMap<QString, QVariant> p{
-                {QStringLiteral("CODIGO_EMPRESA"), 1.0},
-                {QStringLiteral("ID_SETOR_INDUSTRIA"), qlonglong(setor)},
-                {QStringLiteral("ID_MOTIVO_BLOQUEIO"), qlonglong(op.tipo == 'B' ? motivoB : motivoD)},
-                {QStringLiteral("NUMERO_DOCUMENTO"), op.documento},
-                {QStringLiteral("OBSERVACAO_PARECER"), op.marca}};
+            EntradaBloqueio entrada;
+            entrada.operacao = op.tipo == 'B'   ? OperacaoBloqueio::Bloqueio
+                               : op.tipo == 'E' ? OperacaoBloqueio::DesbloqueioEtiquetas
+                                                : OperacaoBloqueio::LiberacaoRegistros;
+            entrada.empresa = 1;
+            entrada.setor = setor;
+            entrada.motivo = op.tipo == 'B' ? motivoB : motivoD;
+            entrada.documento = op.documento;
+            entrada.observacao = op.marca;
+            // The keys go in the order the operator ticked them, not sorted.
+            entrada.chaves = op.lista;
+            std::shuffle(entrada.chaves.begin(), entrada.chaves.end(), sorte);
             try {
-                // The key list, filled in one transaction, then read back on the same session.
-                eu.sessao->begin();
-                sql(kLimpaClausulaIn, {{QStringLiteral("CHAVE"), 1}});
-                sql(kLimpaClausulaIn, {{QStringLiteral("CHAVE"), 9}});
-                // The keys go in the order the operator ticked them, not sorted.
-                QList<qint64> ordem = op.lista;
-                std::shuffle(ordem.begin(), ordem.end(), sorte);
-                for (qint64 k : ordem)
-                    sql(kInsereClausulaIn,
-                        {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("DADOS"), QString::number(k)}});
-                eu.sessao->commit();
+                const ResultadoBloqueio r = ComandoBloqueio(*eu.sessao).executa(entrada);
+                op.registro = r.registro;
+                op.gravadas = r.gravadas;
+                op.ok = true;
+                // The key list the write read, read back on the same session.
                 const platform::ResultSet lida =
                     sql("SELECT NUMERO FROM KELDA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO",
                         {{QStringLiteral("C"), chave}});
@@ -218,30 +211,8 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                 for (int r = 0; r < lida.rowCount(); ++r)
                     lidas << qint64(lida.at(r, 0).toDouble());
                 if (lidas != op.lista) eu.listasMisturadas << op.marca;
-
-                eu.sessao->begin();
-                auto valor = [&](const char* texto, qint64 registro) {
-                    p.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(registro));
-                    const platform::ResultSet rs = sql(texto, p);
-                    return rs.rowCount() ? rs.at(0, 0).toLongLong() : 0;
-                };
-                auto executa = [&](const char* texto, qint64 registro) {
-                    p.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(registro));
-                    return qint64(sql(texto, p).rowsAffected);
-                };
-                const Resultado r = grava(op.tipo == 'B'   ? Operacao::Bloqueio
-                                          : op.tipo == 'E' ? Operacao::DesbloqueioEtiquetas
-                                                           : Operacao::LiberacaoRegistros,
-                                          valor, executa);
-                op.registro = r.registro;
-                op.gravadas = r.gravadas;
-                eu.sessao->commit();
-                op.ok = true;
             } catch (const platform::Exception& e) {
-                try {
-                    eu.sessao->rollback();
-                } catch (...) {
-                }
+                // The command has rolled its transaction back.
                 ++eu.revertidas;
                 eu.erros << e.message().left(80);
             }

@@ -1,0 +1,259 @@
+#include <data/quality/ComandoBloqueio.h>
+
+#include <platform/db/Session.h>
+#include <platform/db/SqlText.h>
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+// The write, one statement per step, the same text on both database backends. Every step works on
+// whole sets (the key lists), and every step that changes a label re-tests the label inside the
+// statement, so that a label another operator took or moved since the operator saw it is skipped.
+// The key lists hold NUMERIC keys: each is cast to the id's own type, so that PostgreSQL looks the ids up
+// by their primary key from the list instead of comparing every label's id as a NUMERIC (a plan that
+// estimates for an empty list can take minutes on a list of thousands).
+//
+// Every write begins with kTravaBloqueios: block and release writes of all workstations then run one
+// after the other, each seeing what the one before it committed, and two operators can never write
+// history rows for the same label at the same time. Each label row is written once per transaction,
+// by the step that changes its flag (a label row written twice in one transaction has every foreign
+// key of the row checked again on the second write). The history rows take the server's time once per
+// statement, from a one-row subquery, not once per row.
+constexpr const char* kTravaBloqueios = "SELECT trava_bloqueios() TRAVA FROM DUAL";
+constexpr const char* kLimpaLista = "DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE = :Chave";
+constexpr const char* kContaLivres = "SELECT COUNT(*) QTDE FROM KELDA_PCP.LOTE_ENTRADA LE "
+                                     "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) "
+                                     "FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+                                     "AND COALESCE(LE.BLOQUEADO, 0) = 0";
+constexpr const char* kNovoBloqueio =
+    "INSERT INTO KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, "
+    "NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO) "
+    "VALUES (:CODIGO_EMPRESA, :ID_SETOR_INDUSTRIA, :ID_MOTIVO_BLOQUEIO, :NUMERO_DOCUMENTO, "
+    ":OBSERVACAO_PARECER, "
+    "usuario(), sysdate()) RETURNING ID_BLOQUEIO_LOTE_ENTRADA";
+constexpr const char* kHistoricoBloqueio =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
+    "ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), "
+    "1, (SELECT sysdate() FROM DUAL), "
+    "usuario(), CAST(:ID_BLOQUEIO_LOTE_ENTRADA AS INTEGER), CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), "
+    "CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE "
+    "= 1) "
+    "AND COALESCE(LE.BLOQUEADO, 0) = 0";
+constexpr const char* kMarcaBloqueadas = "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 "
+                                         "WHERE ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) "
+                                         "FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) "
+                                         "AND COALESCE(BLOQUEADO, 0) = 0";
+// A label released on the labels tab must still be what the operator released: blocked, and not held by
+// a document (its latest history row carries no document number); those are released through their
+// document. Both statements of the release by label select the labels by this same test: after the
+// history insert a label's latest row is its new unblock row, without document, so the flag update
+// finds exactly the labels the insert wrote.
+#define QC_ETIQUETA_LIBERAVEL                                                                                \
+    "LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) " \
+    "AND COALESCE(LE.BLOQUEADO, 0) = 1 "                                                                     \
+    "AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA V "                                \
+    "WHERE V.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND COALESCE(V.NUMERO_DOCUMENTO, '') <> '')"
+constexpr const char* kHistoricoDesbloqueioEtiquetas =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
+    "ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT LE.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), "
+    "0, (SELECT sysdate() FROM DUAL), "
+    "usuario(), NULL, CAST(:NUMERO_DOCUMENTO AS VARCHAR(100)), CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "WHERE " QC_ETIQUETA_LIBERAVEL;
+constexpr const char* kDesmarcaEtiquetas = "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 "
+                                           "WHERE ID_LOTE_ENTRADA IN (SELECT LE.ID_LOTE_ENTRADA "
+                                           "FROM KELDA_PCP.LOTE_ENTRADA LE WHERE " QC_ETIQUETA_LIBERAVEL ")";
+#undef QC_ETIQUETA_LIBERAVEL
+// The newest history row before the release writes its own: the flags to clear are those of the labels
+// that received an unblock row after it, in this transaction. The write lock keeps every other block
+// and release out until the commit.
+constexpr const char* kUltimoHistorico =
+    "SELECT COALESCE(MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA), 0) ULTIMO FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA";
+constexpr const char* kHistoricoLiberacao =
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
+    "ID_MOTIVO_BLOQUEIO, "
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
+    "SELECT H.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), "
+    "0, (SELECT sysdate() FROM DUAL), "
+    "usuario(), B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO, CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
+    "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
+    "JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA "
+    "JOIN KELDA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA "
+    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE "
+    "CL.CHAVE = 9) "
+    "AND H.BLOQUEADO = 1 AND LE.BLOQUEADO = 1 "
+    "AND H.DATA_OPERACAO = (SELECT MAX(H2.DATA_OPERACAO) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 "
+    "WHERE H2.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA) "
+    // Dates hold whole seconds: a later row of the same second that is not a block row of this record
+    // (an unblock, or a block under another record) means the label has moved on since.
+    "AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H3 WHERE H3.ID_LOTE_ENTRADA = "
+    "H.ID_LOTE_ENTRADA "
+    "AND H3.DATA_OPERACAO = H.DATA_OPERACAO AND H3.ID_HIST_BLOQUEIO_LOTE_ENTRADA > "
+    "H.ID_HIST_BLOQUEIO_LOTE_ENTRADA "
+    "AND (H3.BLOQUEADO <> 1 OR H3.ID_BLOQUEIO_LOTE_ENTRADA IS NULL "
+    "OR H3.ID_BLOQUEIO_LOTE_ENTRADA <> H.ID_BLOQUEIO_LOTE_ENTRADA)) "
+    "ORDER BY H.ID_LOTE_ENTRADA";
+// The labels just released: an unblock row of a listed record written after :ULTIMO_HISTORICO. An
+// unblock row left by an earlier release frees nothing: a label flagged again since keeps its flag.
+constexpr const char* kDesmarcaLiberadas =
+    "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 "
+    "WHERE BLOQUEADO = 1 AND ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA FROM "
+    "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
+    "WHERE H.ID_HIST_BLOQUEIO_LOTE_ENTRADA > :ULTIMO_HISTORICO AND H.BLOQUEADO = 0 "
+    "AND H.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE "
+    "CL.CHAVE = 9))";
+constexpr const char* kFechaRegistros =
+    "UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA, "
+    "ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO = NUMERO_DOCUMENTO, "
+    "PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER, USUARIO_DESBLOQUEIO = usuario(), DATA_DESBLOQUEIO = "
+    "sysdate() "
+    "WHERE ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE "
+    "CL.CHAVE = 9) "
+    "AND DATA_DESBLOQUEIO IS NULL";
+
+// Key-list rows per insert statement.
+constexpr qsizetype kLinhasPorComando = 500;
+
+// Statements written with :name parameters, run on one session, each name bound from one table of values.
+class Executor
+{
+public:
+    explicit Executor(platform::Session& s) : m_s(s) {}
+    QHash<QString, QVariant> valores; // by upper-case name
+
+    platform::ResultSet operator()(const QString& sql)
+    {
+        const platform::ParsedSql p = platform::parseSql(sql);
+        std::vector<QVariant> v;
+        v.reserve(size_t(p.names.size()));
+        for (const QString& n : p.names)
+            v.push_back(valores.value(n.toUpper()));
+        return m_s.execute(m_s.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, v);
+    }
+    platform::ResultSet operator()(const char* sql) { return (*this)(QString::fromUtf8(sql)); }
+    qint64 valor(const char* sql)
+    {
+        const platform::ResultSet rs = (*this)(sql);
+        return rs.rowCount() ? rs.at(0, 0).toLongLong() : 0;
+    }
+    qint64 executa(const char* sql) { return (*this)(sql).rowsAffected; }
+
+private:
+    platform::Session& m_s;
+};
+
+// Rolls the session back unless committed: a failing step never leaves the transaction open.
+class Transacao
+{
+public:
+    explicit Transacao(platform::Session& s) : m_s(s) { m_s.begin(); }
+    ~Transacao()
+    {
+        if (m_feita) return;
+        try {
+            m_s.rollback();
+        } catch (...) {
+        }
+    }
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+    void commit()
+    {
+        m_s.commit();
+        m_feita = true;
+    }
+
+private:
+    platform::Session& m_s;
+    bool m_feita = false;
+};
+
+// Empties key lists 1 and 9 and writes the keys into `lista`, a few hundred rows per statement.
+void preencheLista(Executor& sql, int lista, const QList<qint64>& chaves)
+{
+    sql.valores.insert(QStringLiteral("CHAVE"), ListaChaves::Etiquetas);
+    sql(kLimpaLista);
+    sql.valores.insert(QStringLiteral("CHAVE"), ListaChaves::Registros);
+    sql(kLimpaLista);
+    Executor ins = sql;
+    ins.valores.clear();
+    ins.valores.insert(QStringLiteral("CHAVE"), lista);
+    for (qsizetype inicio = 0; inicio < chaves.size(); inicio += kLinhasPorComando) {
+        const qsizetype fim = std::min(chaves.size(), inicio + kLinhasPorComando);
+        QString texto = QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES ");
+        for (qsizetype i = inicio; i < fim; ++i) {
+            const QString nome = QStringLiteral("N%1").arg(i - inicio);
+            texto +=
+                QStringLiteral("%1(:CHAVE, :%2)").arg(i > inicio ? QStringLiteral(", ") : QString(), nome);
+            ins.valores.insert(nome, qlonglong(chaves[i]));
+        }
+        ins(texto);
+    }
+}
+
+} // namespace
+
+ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
+{
+    // A label that fills several grid rows is handed over once.
+    QList<qint64> chaves;
+    chaves.reserve(entrada.chaves.size());
+    QSet<qint64> vistas;
+    for (qint64 c : entrada.chaves)
+        if (!vistas.contains(c)) {
+            vistas.insert(c);
+            chaves << c;
+        }
+
+    Executor sql(m_sessao);
+    sql.valores = {
+        {QStringLiteral("CODIGO_EMPRESA"), qlonglong(entrada.empresa)},
+        {QStringLiteral("ID_SETOR_INDUSTRIA"), qlonglong(entrada.setor)},
+        {QStringLiteral("ID_MOTIVO_BLOQUEIO"), qlonglong(entrada.motivo)},
+        {QStringLiteral("NUMERO_DOCUMENTO"), entrada.documento},
+        {QStringLiteral("OBSERVACAO_PARECER"), entrada.observacao},
+    };
+    ResultadoBloqueio r;
+    Transacao transacao(m_sessao);
+    sql(kTravaBloqueios);
+    const bool registros = entrada.operacao == OperacaoBloqueio::LiberacaoRegistros;
+    preencheLista(sql, registros ? ListaChaves::Registros : ListaChaves::Etiquetas, chaves);
+    switch (entrada.operacao) {
+    case OperacaoBloqueio::Bloqueio:
+        r.selecionadas = chaves.size();
+        // Labels blocked by another operator since they were selected are already held elsewhere:
+        // with none left there is nothing to block and no record is written.
+        if (sql.valor(kContaLivres) > 0) {
+            r.registro = sql.valor(kNovoBloqueio);
+            sql.valores.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(r.registro));
+            r.gravadas = sql.executa(kHistoricoBloqueio);
+            sql.executa(kMarcaBloqueadas);
+        }
+        r.ignoradas = r.selecionadas - r.gravadas;
+        break;
+    case OperacaoBloqueio::DesbloqueioEtiquetas:
+        r.selecionadas = chaves.size();
+        r.gravadas = sql.executa(kHistoricoDesbloqueioEtiquetas);
+        sql.executa(kDesmarcaEtiquetas);
+        r.ignoradas = r.selecionadas - r.gravadas;
+        break;
+    case OperacaoBloqueio::LiberacaoRegistros:
+        sql.valores.insert(QStringLiteral("ULTIMO_HISTORICO"), qlonglong(sql.valor(kUltimoHistorico)));
+        r.gravadas = sql.executa(kHistoricoLiberacao);
+        sql.executa(kDesmarcaLiberadas);
+        sql.executa(kFechaRegistros);
+        break;
+    }
+    transacao.commit();
+    return r;
+}

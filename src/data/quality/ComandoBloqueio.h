@@ -1,0 +1,54 @@
+#pragma once
+
+#include <data/quality/TiposQualidade.h>
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Session;
+}
+
+// What the block dialog writes: block labels, release labels one by one (labels tab), or release block
+// records with the labels they still hold (documents and returns tabs).
+enum class OperacaoBloqueio { Bloqueio, DesbloqueioEtiquetas, LiberacaoRegistros };
+
+// The kind of motive an operation takes: block motives for a block, unblock motives otherwise.
+inline Operacao TipoMotivo(OperacaoBloqueio op)
+{
+    return op == OperacaoBloqueio::Bloqueio ? Operacao::Bloqueio : Operacao::Desbloqueio;
+}
+
+// The dialog's input, each value in the type it has from the widget to the bound parameter.
+struct EntradaBloqueio
+{
+    OperacaoBloqueio operacao = OperacaoBloqueio::Bloqueio;
+    CodigoEmpresa empresa = 0;
+    qint64 setor = 0;     // ID_SETOR_INDUSTRIA: the blocking or unblocking sector
+    qint64 motivo = 0;    // ID_MOTIVO_BLOQUEIO: a motive of the operation's kind
+    QString documento;    // as typed; empty when releasing labels one by one
+    QString observacao;   // the observation of a block, the opinion of a release, as typed
+    QList<qint64> chaves; // the ticked labels, or the ticked block records when releasing records
+};
+
+// What the write did.
+struct ResultadoBloqueio
+{
+    qint64 selecionadas = 0; // labels handed over (blocks and releases by label), without repeats
+    qint64 gravadas = 0;     // labels blocked or released: one history row each
+    qint64 ignoradas = 0;    // labels handed over that another operator took or moved meanwhile
+    qint64 registro = 0;     // the block record a block wrote (0: none, every label was taken meanwhile)
+};
+
+// The block dialog's write. It takes the plant-wide write lock, fills the session's key list with the
+// keys and runs the set-based statements, all in one transaction on the session it is given; any failure,
+// also in opening the transaction, rolls back the whole and reaches the caller as the exception.
+class ComandoBloqueio
+{
+public:
+    explicit ComandoBloqueio(platform::Session& sessao) : m_sessao(sessao) {}
+    ResultadoBloqueio executa(const EntradaBloqueio& entrada);
+
+private:
+    platform::Session& m_sessao;
+};
