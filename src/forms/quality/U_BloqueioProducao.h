@@ -197,7 +197,7 @@ public:
 
     // Search and screen life
     void FormCreate() override;
-    void FormShow();
+    void FormShow() override;
     void B_LocalizarClick();
     void RefazPesquisaEtiquetas();
     int LeAtivaBloqueioDevolucao(double empresa);
@@ -305,7 +305,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void MontaTela();
@@ -323,7 +322,6 @@ private:
 
     QHash<QObject*, std::function<void()>> m_saidas;    // exit rule of each field
     QHash<QObject*, std::function<void(int)>> m_teclas; // key rule of each field
-    bool m_mostrada = false;
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

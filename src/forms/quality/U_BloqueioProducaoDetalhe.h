@@ -12,6 +12,8 @@
 // The block dialog: sector, motive, document and observation (or opinion, when unblocking), written in
 // one transaction. Mode "B" blocks the labels of key list 1; mode "D" unblocks the labels of list 1
 // (V_TipoOperacaoDocumento 0) or releases the block records of list 9 (V_TipoOperacaoDocumento 1).
+class ControleCampoCodigo;
+
 class TF_BloqueioProducaoDetalhe : public TF_Single_Form5
 {
     Q_OBJECT
@@ -46,20 +48,18 @@ public:
     qint64 etiquetasSelecionadas = 0;
 
     void FormCreate() override;
-    void FormShow();
+    void FormShow() override;
+    // The code fields run through the screen's code-field controller; these reach it by the field's
+    // edit or button. edtExit keeps the result of the validation in `validou`.
     void btnClick(QWidget* sender);
     void edtExit(QWidget* sender);
     void edtKeyDown(QWidget* sender, int key);
     void B_BloquearClick();
-    void AbrePesquisaCampo(QWidget* botao, const QString& sql);
-    bool ResolveCodigoCampo(QWidget* campo, const QString& sql);
     void ValidaCampos();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // The sector and motive descriptors: the motive's description and list follow tipoOperacao.
+    void RegistraCamposCodigo();
     void Grava();
-    bool m_mostrado = false;
+    ControleCampoCodigo* m_campos = nullptr;
 };
