@@ -51,6 +51,9 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
 TF_Single_Form5::~TF_Single_Form5()
 {
     if (qApp) qApp->removeEventFilter(this);
+    // The fields die with the widget base, after these rules: they must not report back to them.
+    for (QObject* campo : m_regrasSaida.keys() + m_regrasTecla.keys())
+        disconnect(campo, &QObject::destroyed, this, nullptr);
 }
 
 QToolButton* TF_Single_Form5::AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,

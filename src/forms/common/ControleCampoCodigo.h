@@ -48,7 +48,6 @@ struct CampoCodigo
 // key rules with its screen, which runs them as the focus moves.
 class ControleCampoCodigo : public QObject
 {
-    Q_OBJECT
 public:
     explicit ControleCampoCodigo(TF_Single_Form5* tela);
 
