@@ -1,15 +1,18 @@
 #include <forms/common/C_Form5.h>
 
+#include <platform/core/SilentAbort.h>
 #include <platform/widgets/EventGuard.h>
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -48,6 +51,9 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
 TF_Single_Form5::~TF_Single_Form5()
 {
     if (qApp) qApp->removeEventFilter(this);
+    // The fields die with the widget base, after these rules: they must not report back to them.
+    for (QObject* campo : m_regrasSaida.keys() + m_regrasTecla.keys())
+        disconnect(campo, &QObject::destroyed, this, nullptr);
 }
 
 QToolButton* TF_Single_Form5::AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,
@@ -117,8 +123,74 @@ bool TF_Single_Form5::FormKeyPress(QObject* target, int key)
     return true;
 }
 
+void TF_Single_Form5::FormShow() {}
+
+void TF_Single_Form5::showEvent(QShowEvent* e)
+{
+    TF_Global_Form5::showEvent(e);
+    if (!m_mostrada) {
+        m_mostrada = true;
+        platform::runGuarded([this] { FormShow(); });
+    }
+}
+
+void TF_Single_Form5::RegistraSaida(QWidget* campo, std::function<void()> regra)
+{
+    if (!m_regrasSaida.contains(campo) && !m_regrasTecla.contains(campo))
+        connect(campo, &QObject::destroyed, this, [this](QObject* o) {
+            m_regrasSaida.remove(o);
+            m_regrasTecla.remove(o);
+            m_saindo.remove(o);
+        });
+    m_regrasSaida.insert(campo, std::move(regra));
+}
+
+void TF_Single_Form5::RegistraTecla(QWidget* campo, std::function<void(int)> regra)
+{
+    if (!m_regrasSaida.contains(campo) && !m_regrasTecla.contains(campo))
+        connect(campo, &QObject::destroyed, this, [this](QObject* o) {
+            m_regrasSaida.remove(o);
+            m_regrasTecla.remove(o);
+            m_saindo.remove(o);
+        });
+    m_regrasTecla.insert(campo, std::move(regra));
+}
+
+bool TF_Single_Form5::ExecutaSaida(QWidget* campo)
+{
+    const auto it = m_regrasSaida.constFind(campo);
+    if (it == m_regrasSaida.cend() || m_saindo.contains(campo)) return true;
+    const std::function<void()> regra = it.value();
+    m_saindo.insert(campo);
+    bool aceitou = false;
+    try {
+        regra();
+        aceitou = true;
+    } catch (const platform::SilentAbort&) {
+        // A refused value keeps the operator in the field.
+        QPointer<QWidget> alvo(campo);
+        QTimer::singleShot(0, campo, [alvo] {
+            if (alvo) alvo->setFocus();
+        });
+    } catch (const std::exception& e) {
+        platform::applicationExceptionHandler()(e);
+    }
+    m_saindo.remove(campo);
+    return aceitou;
+}
+
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && m_regrasSaida.contains(watched)) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            ExecutaSaida(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3 &&
+               m_regrasTecla.contains(watched)) {
+        const std::function<void(int)> regra = m_regrasTecla.value(watched);
+        platform::runGuarded([&] { regra(Qt::Key_F3); });
+        return true;
+    }
     // A key a child ignored travels on to its parents: the rule applies once, to its first receiver.
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);

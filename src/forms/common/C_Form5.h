@@ -2,7 +2,10 @@
 
 #include <forms/common/C_Global_Form5.h>
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -36,11 +39,32 @@ public:
     // A data grid of the classic kind takes Enter to move to its next column; result grids let it go.
     static void MarcaGradeClassica(QWidget* grade);
 
+    // The one-time show step: runs under the guard the first time the screen is shown, after the
+    // platform's own show handling.
+    virtual void FormShow();
+
+    // A field's exit rule runs once each time the focus leaves the field for another control of the
+    // application (a popup or another window taking the focus is no exit). A rule that ends with the
+    // silent abort puts the focus back in the field; any other error reaches the application's handler.
+    void RegistraSaida(QWidget* campo, std::function<void()> regra);
+    // A field's key rule: F3 in the field goes to it and goes no further.
+    void RegistraTecla(QWidget* campo, std::function<void(int)> regra);
+    // Runs a field's registered exit rule as leaving the field would. Returns false when the rule
+    // refused the value (silent abort or error).
+    bool ExecutaSaida(QWidget* campo);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    QHash<QObject*, std::function<void()>> m_regrasSaida;
+    QHash<QObject*, std::function<void(int)>> m_regrasTecla;
+    // Fields whose exit rule is running: the focus moves its rule makes (a warning box, a lookup) are
+    // not a second exit.
+    QSet<QObject*> m_saindo;
+    bool m_mostrada = false;
     const QEvent* m_ultimaTecla = nullptr;
     QPointer<QWidget> m_ultimoAlvo;
 };

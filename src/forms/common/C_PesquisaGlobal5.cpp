@@ -184,7 +184,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : QDialog(owner)
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             platform::guarded(this, &TF_PesquisaGlobal5::DBGrid1DblClick));
     connect(titulos, &QHeaderView::sectionClicked, this,
-            [this](int column) { platform::runGuarded([&] { DBGrid1TitleClick(column); }); });
+            platform::guarded([this](int column) { DBGrid1TitleClick(column); }));
     connect(Pesquisar1, &QAction::triggered, this,
             platform::guarded(this, &TF_PesquisaGlobal5::Pesquisar1Click));
     connect(OK1, &QAction::triggered, this, platform::guarded(this, &TF_PesquisaGlobal5::OK1Click));

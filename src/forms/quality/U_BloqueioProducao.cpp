@@ -558,15 +558,6 @@ void TF_BloqueioProducao::FormCreate()
     B_Desbloquear->setEnabled(B_Bloquear->isEnabled());
 }
 
-void TF_BloqueioProducao::showEvent(QShowEvent* e)
-{
-    TF_Single_Form5::showEvent(e);
-    if (!m_mostrada) {
-        m_mostrada = true;
-        platform::runGuarded([this] { FormShow(); });
-    }
-}
-
 void TF_BloqueioProducao::FormShow()
 {
     V_AtivaBloqueioDevolucao = LeAtivaBloqueioDevolucao(EmpresaAtual());

@@ -204,7 +204,7 @@ public:
 
     // Search and screen life
     void FormCreate() override;
-    void FormShow();
+    void FormShow() override;
     void B_LocalizarClick();
     void RefazPesquisaEtiquetas();
     int LeAtivaBloqueioDevolucao(double empresa);
@@ -314,7 +314,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void MontaBarraFerramentas();
@@ -333,7 +332,6 @@ private:
     std::unique_ptr<Ui::TF_BloqueioProducao> ui;        // the layout, from U_BloqueioProducao.ui
     QHash<QObject*, std::function<void()>> m_saidas;    // exit rule of each field
     QHash<QObject*, std::function<void(int)>> m_teclas; // key rule of each field
-    bool m_mostrada = false;
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

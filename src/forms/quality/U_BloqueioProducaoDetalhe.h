@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+class ControleCampoCodigo;
+
 // The block dialog: sector, motive, document and observation (or opinion, when unblocking), checked here
 // and written by the block command in one transaction. It blocks the labels it is handed, releases them
 // one by one, or releases the block records it is handed, as `tipoOperacao` says.
@@ -44,19 +46,17 @@ public:
     ResultadoBloqueio resultado;
 
     void FormCreate() override;
-    void FormShow();
+    void FormShow() override;
+    // The code fields run through the screen's code-field controller; these reach it by the field's
+    // edit or button. edtExit keeps the result of the validation in `validou`.
     void btnClick(QWidget* sender);
     void edtExit(QWidget* sender);
     void edtKeyDown(QWidget* sender, int key);
     void B_BloquearClick();
-    void AbrePesquisaCampo(QWidget* botao, const QString& sql);
-    bool ResolveCodigoCampo(QWidget* campo, const QString& sql);
     void ValidaCampos();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool m_mostrado = false;
+    // The sector and motive descriptors: the motive's description and list follow tipoOperacao.
+    void RegistraCamposCodigo();
+    ControleCampoCodigo* m_campos = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -18,11 +19,29 @@ void resetApplicationExceptionHandler();
 // Runs `handler` under the guard.
 void runGuarded(const std::function<void()>& handler);
 
-// Wraps a member handler for connect(): connect(button, &QPushButton::clicked, guarded(this,
-// &Form::B_SairClick)).
-template <typename Object, typename Method> auto guarded(Object* object, Method method)
+// Wraps a member handler for connect(), with the arguments it takes bound at the connection; whatever
+// the signal carries is dropped: connect(button, &QPushButton::clicked, guarded(this, &Form::B_SairClick)),
+// connect(grid, &Grid::checkChanged, guarded(this, &Form::TotalizaSelecao, Grade::Etiquetas)).
+template <typename Object, typename Method, typename... Args>
+requires std::is_member_function_pointer_v<Method>
+auto guarded(Object* object, Method method, Args... args)
 {
-    return [object, method](auto&&...) { runGuarded([&] { (object->*method)(); }); };
+    return [object, method, args...](auto&&...) { runGuarded([&] { (object->*method)(args...); }); };
+}
+
+// Wraps any callable for connect(). It receives the signal's arguments when it can take them, and
+// nothing otherwise: connect(view, &View::titleClicked, guarded([this](int c) { Ordena(c); })).
+template <typename Callable>
+requires(!std::is_pointer_v<std::decay_t<Callable>>) auto guarded(Callable callable)
+{
+    return [callable](auto&&... signal) {
+        runGuarded([&] {
+            if constexpr (std::is_invocable_v<const Callable&, decltype(signal)...>)
+                callable(signal...);
+            else
+                callable();
+        });
+    };
 }
 
 } // namespace platform

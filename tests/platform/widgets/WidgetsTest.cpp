@@ -181,3 +181,35 @@ TEST(EventGuard, SilentAbortShowsNothingOtherFailuresReachTheHandler)
     EXPECT_EQ(handled, QStringList{QStringLiteral("boom")});
     EXPECT_EQ(dialogs.record.last(), QStringLiteral("error: de novo"));
 }
+
+namespace {
+struct Alvo
+{
+    QList<int> recebidos;
+    void registra(int v) { recebidos << v; }
+    void soma(int a, int b) { recebidos << a + b; }
+    void falha(int) { throw platform::Exception(QStringLiteral("Falhou")); }
+};
+} // namespace
+
+TEST(EventGuard, GuardedBindsArgumentsAndPassesSignalArgumentsToCallablesThatTakeThem)
+{
+    ScriptedDialogs dialogs;
+    platform::resetApplicationExceptionHandler();
+    Alvo alvo;
+    platform::NumericEdit edit;
+    // Bound arguments, whatever the signal carries.
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, platform::guarded(&alvo, &Alvo::registra, 7));
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, platform::guarded(&alvo, &Alvo::soma, 1, 2));
+    // A callable that takes the signal's argument gets it; one that takes nothing is called bare.
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit,
+                     platform::guarded([&](const QString& t) { alvo.registra(t.toInt()); }));
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, platform::guarded([&] { alvo.registra(-1); }));
+    // Failures stay under the guard: a silent abort shows nothing, an error reaches the handler.
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit,
+                     platform::guarded([] { platform::abortSilently(); }));
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, platform::guarded(&alvo, &Alvo::falha, 0));
+    edit.setText(QStringLiteral("42"));
+    EXPECT_EQ(alvo.recebidos, (QList<int>{7, 3, 42, -1}));
+    EXPECT_EQ(dialogs.record, QStringList{QStringLiteral("error: Falhou")});
+}
