@@ -737,7 +737,7 @@ int main(int argc, char** argv)
         const double invert = medianOf(rounds, [f] { f->b_InverterSelecao->click(); });
         std::printf("   %-43s %9.1f ms\n", "invert, no grid filter", invert);
         markAll(f);
-        const double totals = medianOf(rounds, [f] { f->TotalizaSelecao(0); });
+        const double totals = medianOf(rounds, [f] { f->TotalizaSelecao(Grade::Etiquetas); });
         std::printf("   %-43s %9.1f ms\n", "totals (TotalizaSelecao(0))", totals);
 
         f->AtivarFiltrosDinamicos->trigger();
@@ -754,7 +754,7 @@ int main(int argc, char** argv)
         const double invertFiltered = medianOf(rounds, [f] { f->b_InverterSelecao->click(); });
         std::printf("   %-43s %9.1f ms\n", "invert, grid filter", invertFiltered);
         markAll(f);
-        const double totalsFiltered = medianOf(rounds, [f] { f->TotalizaSelecao(0); });
+        const double totalsFiltered = medianOf(rounds, [f] { f->TotalizaSelecao(Grade::Etiquetas); });
         std::printf("   %-43s %9.1f ms\n", "totals, grid filter", totalsFiltered);
     }
 

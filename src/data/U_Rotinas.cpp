@@ -27,7 +27,7 @@ QString TextoValor(const QVariant& valor)
     }
 }
 
-QString NomeEmpresa(double empresa)
+QString NomeEmpresa(CodigoEmpresa empresa)
 {
     if (empresa <= 0) return QStringLiteral("<Todas>");
     Query q;
@@ -57,12 +57,12 @@ QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QStr
     return q.fieldValue(0);
 }
 
-int EmpresaAtual()
+CodigoEmpresa EmpresaAtual()
 {
     Query q;
     q.setSql({QStringLiteral("select get_empresa() EMPRESA from dual")});
     q.open();
-    return int(q.asInteger(QStringLiteral("EMPRESA")));
+    return CodigoEmpresa(q.asInteger(QStringLiteral("EMPRESA")));
 }
 
 QDateTime DataHoraServidor()

@@ -4,11 +4,14 @@
 #include <QString>
 #include <QVariant>
 
+// A company's code: one integer type everywhere, from the code field to the bound parameter.
+using CodigoEmpresa = int;
+
 // Small routines several screens share. Each runs its statement on a query of its own on the alias
 // "Data_Base", freed in every case.
 
 // The company's name in capitals; "<Todas>" for a code not greater than 0; empty when unknown.
-QString NomeEmpresa(double empresa);
+QString NomeEmpresa(CodigoEmpresa empresa);
 
 // The first column of the first row of  SELECT <coluna> FROM <tabela> WHERE <chave> = :1 [AND (<condicao>)],
 // null when nothing matches. Table, columns and condition are fixed names and numeric codes of the
@@ -17,7 +20,7 @@ QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QStr
                         const QVariant& valor, const QString& condicao);
 
 // The session's current company.
-int EmpresaAtual();
+CodigoEmpresa EmpresaAtual();
 
 // The database server's date and time, to the second.
 QDateTime DataHoraServidor();

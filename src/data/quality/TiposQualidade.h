@@ -1,12 +1,11 @@
 #pragma once
 
+#include <data/U_Rotinas.h> // CodigoEmpresa
+
 #include <QDate>
 
 // The values the quality-control screen, its dialogs and its data wing hand each other, each with one
 // type from the widget to the bound parameter.
-
-// A company's code: one integer type everywhere (the code field holds it as a number).
-using CodigoEmpresa = int;
 
 // What a block dialog writes. The letters "B" and "D" exist only where the database keeps them (the
 // kind of a motive).

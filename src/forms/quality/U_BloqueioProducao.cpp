@@ -11,11 +11,13 @@
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QToolBar>
 
 #include <array>
 
@@ -373,6 +375,14 @@ void TF_BloqueioProducao::MontaGrades()
     for (QToolButton* b :
          {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
         b->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // The label inquiry and the three block-detail dialogs are not part of this module yet: their buttons
+    // keep following the rows (the states stay right for when the dialogs come) but are not shown, so
+    // that no button on the screen does nothing.
+    for (QToolButton* b :
+         {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
+        b->setVisible(false);
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == B_ConsultaEtiqueta) a->setVisible(false);
     const std::pair<QStyle::StandardPixmap, std::array<QToolButton*, 3>> icones[] = {
         {QStyle::SP_DialogApplyButton, {b_SelecionarTodos, SpeedButton3, SpeedButton7}},
         {QStyle::SP_DialogDiscardButton, {b_DesmarcarTodos, SpeedButton2, SpeedButton8}},
@@ -464,7 +474,7 @@ void TF_BloqueioProducao::LigaEventos()
 
     // Labels tab: grid and selection bar.
     connect(cxGridLoteEntrada, &platform::ResultGrid::checkChanged, this,
-            [this](int) { platform::runGuarded([this] { TotalizaSelecao(0); }); });
+            [this](int) { platform::runGuarded([this] { TotalizaSelecao(Grade::Etiquetas); }); });
     connect(cxGridLoteEntrada, &platform::ResultGrid::rowDoubleClicked, this,
             [this](int) { platform::runGuarded([this] { B_ConsultaEtiquetaClick(); }); });
     connect(b_SelecionarTodos, &QToolButton::clicked, this,
@@ -511,7 +521,7 @@ void TF_BloqueioProducao::LigaEventos()
     connect(btnMotivoBloqueio, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::btnMotivoBloqueioClick));
     connect(Grid_DocumentosBloqueados, &platform::ResultGrid::checkChanged, this,
-            [this](int) { platform::runGuarded([this] { TotalizaSelecao(1); }); });
+            [this](int) { platform::runGuarded([this] { TotalizaSelecao(Grade::Documentos); }); });
     connect(SpeedButton3, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton3Click));
     connect(SpeedButton2, &QToolButton::clicked, this,
@@ -531,7 +541,7 @@ void TF_BloqueioProducao::LigaEventos()
         Edt_DocumentoDevolucao->setCursorPosition(cursor);
     });
     connect(Grid_Devolucao, &platform::ResultGrid::checkChanged, this,
-            [this](int) { platform::runGuarded([this] { TotalizaSelecao(2); }); });
+            [this](int) { platform::runGuarded([this] { TotalizaSelecao(Grade::Devolucoes); }); });
     connect(SpeedButton7, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton7Click));
     connect(SpeedButton8, &QToolButton::clicked, this,
@@ -550,6 +560,11 @@ void TF_BloqueioProducao::LigaEventos()
 }
 
 // ----- screen life ---------------------------------------------------------------------------
+
+CodigoEmpresa TF_BloqueioProducao::Empresa() const
+{
+    return CodigoEmpresa(edtEmpresa->value());
+}
 
 void TF_BloqueioProducao::FormCreate()
 {
@@ -580,14 +595,15 @@ void TF_BloqueioProducao::FormShow()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(double empresa)
+int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(CodigoEmpresa empresa)
 {
-    return AtivaBloqueioDevolucao(CodigoEmpresa(empresa));
+    return AtivaBloqueioDevolucao(empresa);
 }
 
 void TF_BloqueioProducao::Q_LinhaAfterScroll()
 {
-    if (Q_Linha->recNo() >= 0) empresaCorrente = int(Q_Linha->asInteger(QStringLiteral("CODIGO_EMPRESA")));
+    if (Q_Linha->recNo() >= 0)
+        empresaCorrente = CodigoEmpresa(Q_Linha->asInteger(QStringLiteral("CODIGO_EMPRESA")));
 }
 
 void TF_BloqueioProducao::PintaDatas()
@@ -634,7 +650,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
         }
     }
     // 4, 5. Company and stock location are mandatory.
-    if (edtEmpresa->value() == 0) {
+    if (Empresa() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         return;
@@ -681,7 +697,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
     }
     // 7-12. Code and text filters, "sem linha", active labels only.
     auto codigo = [](platform::NumericEdit* campo) { return qint64(campo->value()); };
-    f.empresa = CodigoEmpresa(edtEmpresa->value());
+    f.empresa = Empresa();
     f.almoxarifado = codigo(edtAlmoxarifado);
     f.linhaProducao = codigo(edtLinhaProd);
     f.semLinhaProducao = ckbxListarSomenteProdSemLinha->isChecked();
@@ -749,7 +765,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
 void TF_BloqueioProducao::RefazPesquisaEtiquetas()
 {
     Q_LoteEntrada->close();
-    if (edtEmpresa->value() != 0 && edtAlmoxarifado->value() != 0) B_LocalizarClick();
+    if (Empresa() != 0 && edtAlmoxarifado->value() != 0) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::RdG_SituacaoClick()
@@ -774,7 +790,7 @@ void TF_BloqueioProducao::PgC_ControleQualidadeChange()
     }
     Spb_DetalhesBloqueio->setEnabled(false);
     B_ConsultaEtiqueta->setEnabled(false);
-    if (edtEmpresa->value() != 0) B_LocalizarClick();
+    if (Empresa() != 0) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::Q_LoteEntradaAfterOpen()
@@ -785,7 +801,7 @@ void TF_BloqueioProducao::Q_LoteEntradaAfterOpen()
     B_Bloquear->setEnabled(linhas && situacao == 0);
     B_Desbloquear->setEnabled(situacao == 1);
     Spb_DetalhesBloqueio->setEnabled(situacao == 1);
-    TotalizaSelecao(0);
+    TotalizaSelecao(Grade::Etiquetas);
 }
 
 void TF_BloqueioProducao::Q_LoteEntradaAfterScroll()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <data/quality/ComandoBloqueio.h>
+#include <data/quality/TiposQualidade.h>
 #include <forms/common/C_Form5.h>
 #include <platform/db/Query.h>
 #include <platform/grid/ResultGrid.h>
@@ -198,7 +199,9 @@ public:
     QAction* AtivarFiltrosDinamicos;
 
     // Screen fields
-    int empresaCorrente = 0;
+    // The company of the company field: the one code every search and write of the screen takes.
+    CodigoEmpresa Empresa() const;
+    CodigoEmpresa empresaCorrente = 0;
     bool vExecutandoOnExit = false;
     int V_AtivaBloqueioDevolucao = 0;
 
@@ -207,7 +210,7 @@ public:
     void FormShow() override;
     void B_LocalizarClick();
     void RefazPesquisaEtiquetas();
-    int LeAtivaBloqueioDevolucao(double empresa);
+    int LeAtivaBloqueioDevolucao(CodigoEmpresa empresa);
     void PgC_ControleQualidadeChange();
     void RdG_SituacaoClick();
     void RdG_SituacaoEtiquetasClick();
@@ -257,13 +260,13 @@ public:
     void btnMotivoBloqueioClick();
 
     // Selection, totals, export
-    void TotalizaSelecao(int grade);
+    void TotalizaSelecao(Grade grade);
     void MarcaEtiquetasConsulta(int valor);
     void MarcaEtiquetasGrade(int valor);
     void InverteEtiquetasConsulta();
     void InverteEtiquetasGrade();
-    void MarcaDocumentos(int modo);
-    void MarcaDevolucoes(int modo);
+    void MarcaDocumentos(Marcacao modo);
+    void MarcaDevolucoes(Marcacao modo);
     int ContaSelecionados();
     void ValidaSelecaoEtiquetas(const QString& operacao);
     void b_SelecionarTodosClick();

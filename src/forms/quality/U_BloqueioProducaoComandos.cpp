@@ -73,7 +73,7 @@ void TF_BloqueioProducao::B_BloquearClick()
         return;
     auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
     dialogo->tipoOperacao = OperacaoBloqueio::Bloqueio;
-    dialogo->V_CodigoEmpresa = CodigoEmpresa(edtEmpresa->value());
+    dialogo->V_CodigoEmpresa = Empresa();
     dialogo->V_Chaves = chaves;
     if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
 }
@@ -111,7 +111,7 @@ void TF_BloqueioProducao::B_DesbloquearClick()
     if (!Dialogs::current().confirm(confirmacao)) return;
     auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
     dialogo->tipoOperacao = operacao;
-    dialogo->V_CodigoEmpresa = CodigoEmpresa(edtEmpresa->value());
+    dialogo->V_CodigoEmpresa = Empresa();
     dialogo->V_Chaves = chaves;
     if (aba != TbS_Etiquetas && marcados == 1)
         dialogo->Edt_NumeroDocumento->setText(consulta->asString(QStringLiteral("NUMERO_DOCUMENTO")));

@@ -101,14 +101,14 @@ void TF_BloqueioProducao::MontaConsultasDocumentos()
 
 void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaBeforeOpen()
 {
-    if (edtEmpresa->value() == 0) {
+    if (Empresa() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
     FiltroDocumentos f;
     f.periodo = PeriodoVerificado(CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal);
-    f.empresa = CodigoEmpresa(edtEmpresa->value());
+    f.empresa = Empresa();
     f.setor = qint64(edtSetorResponsavel->value());
     f.motivo = qint64(edtMotivoBloqueio->value());
     f.comparacao = ComparacaoDoOperador(Edt_Documento->text(), ComboOperador->currentText());
@@ -177,14 +177,14 @@ void TF_BloqueioProducao::Edt_DocumentoExit()
 
 void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoBeforeOpen()
 {
-    if (edtEmpresa->value() == 0) {
+    if (Empresa() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
     FiltroDevolucoes f;
     f.periodo = PeriodoVerificado(CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal);
-    f.empresa = CodigoEmpresa(edtEmpresa->value());
+    f.empresa = Empresa();
     f.boletim = qint64(Edt_BO->value());
     f.pedido = qint64(Edt_Pedido->value());
     f.comparacao =
@@ -220,7 +220,7 @@ void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoAfterClose()
 void TF_BloqueioProducao::RdG_SituacaoDevolucaoClick()
 {
     Qr_Bloqueio_Devolucao->close();
-    if (edtEmpresa->value() != 0) B_LocalizarClick();
+    if (Empresa() != 0) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::CkB_PeriodoClick()

@@ -68,20 +68,20 @@ void TF_BloqueioProducao::TotalizaComChave(platform::ResultGrid* grade, const QS
     MostraTotais(lblQtde, lblPeso, quantidade, pesoTotal);
 }
 
-void TF_BloqueioProducao::TotalizaSelecao(int grade)
+void TF_BloqueioProducao::TotalizaSelecao(Grade grade)
 {
     switch (grade) {
-    case 0:
+    case Grade::Etiquetas:
         TotalizaComChave(cxGridLoteEntrada, QStringLiteral("ID_LOTE_ENTRADA"),
                          QStringLiteral("QUANTIDADE_ETIQUETA"), QStringLiteral("PESO"), Lbl_QtdeSelecionado,
                          Lbl_PesoSelecionado);
         break;
-    case 1:
+    case Grade::Documentos:
         TotalizaComChave(Grid_DocumentosBloqueados, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"),
                          QStringLiteral("QTDE_ETIQUETAS"), QStringLiteral("PESO_ETIQUETAS"),
                          Lbl_QtdeDocumentoSelecionado, Lbl_PesoDocumentoSelecionado);
         break;
-    default:
+    case Grade::Devolucoes:
         TotalizaComChave(Grid_Devolucao, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"),
                          QStringLiteral("QTDE_ETIQUETAS"), QStringLiteral("PESO_ETIQUETAS"),
                          Lbl_QtdeDevolucaoSelecionado, Lbl_PesoDevolucaoSelecionado);
@@ -116,7 +116,7 @@ void TF_BloqueioProducao::MarcaEtiquetasGrade(int valor)
                 q->setValue(linha, cSel, 0);
         }
     }
-    TotalizaSelecao(0);
+    TotalizaSelecao(Grade::Etiquetas);
 }
 
 void TF_BloqueioProducao::InverteEtiquetasConsulta()
@@ -166,7 +166,7 @@ void TF_BloqueioProducao::InverteEtiquetasGrade()
 }
 
 namespace {
-void marca(platform::ResultGrid* grade, int modo)
+void marca(platform::ResultGrid* grade, Marcacao modo)
 {
     platform::Query* q = grade->query();
     if (!q->active()) return;
@@ -175,26 +175,26 @@ void marca(platform::ResultGrid* grade, int modo)
     Suspenso s(grade, q);
     for (int linha : grade->rowsInViewOrder()) {
         const bool marcada = numero(q->value(linha, cSel)) != 0;
-        if (modo == 0 && !marcada)
+        if (modo == Marcacao::Todos && !marcada)
             q->setValue(linha, cSel, 1);
-        else if (modo == 1)
+        else if (modo == Marcacao::Nenhum)
             q->setValue(linha, cSel, 0);
-        else if (modo == 2)
+        else if (modo == Marcacao::Inverter)
             q->setValue(linha, cSel, marcada ? 0 : 1);
     }
 }
 } // namespace
 
-void TF_BloqueioProducao::MarcaDocumentos(int modo)
+void TF_BloqueioProducao::MarcaDocumentos(Marcacao modo)
 {
     marca(Grid_DocumentosBloqueados, modo);
-    TotalizaSelecao(1);
+    TotalizaSelecao(Grade::Documentos);
 }
 
-void TF_BloqueioProducao::MarcaDevolucoes(int modo)
+void TF_BloqueioProducao::MarcaDevolucoes(Marcacao modo)
 {
     marca(Grid_Devolucao, modo);
-    TotalizaSelecao(2);
+    TotalizaSelecao(Grade::Devolucoes);
 }
 
 platform::ResultGrid* TF_BloqueioProducao::GradeAtiva() const
@@ -296,15 +296,15 @@ void TF_BloqueioProducao::Spb_ExportaExcelClick()
 
 void TF_BloqueioProducao::SpeedButton3Click()
 {
-    MarcaDocumentos(0);
+    MarcaDocumentos(Marcacao::Todos);
 }
 void TF_BloqueioProducao::SpeedButton2Click()
 {
-    MarcaDocumentos(1);
+    MarcaDocumentos(Marcacao::Nenhum);
 }
 void TF_BloqueioProducao::SpeedButton1Click()
 {
-    MarcaDocumentos(2);
+    MarcaDocumentos(Marcacao::Inverter);
 }
 void TF_BloqueioProducao::SpeedButton4Click()
 {
@@ -312,15 +312,15 @@ void TF_BloqueioProducao::SpeedButton4Click()
 }
 void TF_BloqueioProducao::SpeedButton7Click()
 {
-    MarcaDevolucoes(0);
+    MarcaDevolucoes(Marcacao::Todos);
 }
 void TF_BloqueioProducao::SpeedButton8Click()
 {
-    MarcaDevolucoes(1);
+    MarcaDevolucoes(Marcacao::Nenhum);
 }
 void TF_BloqueioProducao::SpeedButton9Click()
 {
-    MarcaDevolucoes(2);
+    MarcaDevolucoes(Marcacao::Inverter);
 }
 void TF_BloqueioProducao::SpeedButton10Click()
 {
