@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <data/U_Datamodule_Library.h>
 
 #include <plantdb/lib/PlantRoutines.h>
@@ -15,7 +16,7 @@ using platform::Query;
 TDataModule_Library* DataModule_Library = nullptr;
 
 TDataModule_Library::TDataModule_Library(QObject* owner)
-    : QObject(owner), m_database(std::make_unique<platform::Database>(QStringLiteral("Data_Base"))),
+    : QObject(owner), m_database(std::make_unique<platform::Database>(AliasBanco)),
       m_dispatcher(std::make_unique<platform::LanguageDispatcher>(
           QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}))
 {
@@ -110,7 +111,7 @@ QString TDataModule_Library::LeParametrosSessao()
 void TDataModule_Library::Database1AfterConnect(platform::Database& database)
 {
     Q_UNUSED(database);
-    Query q;
+    Query q(nullptr, AliasBanco);
     // The role's password is bound, never part of the statement text, and never shown.
     q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
     q.paramByName(QStringLiteral("senha"))

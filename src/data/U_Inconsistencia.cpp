@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <data/U_Inconsistencia.h>
 
 #include <platform/db/Query.h>
@@ -5,7 +6,7 @@
 namespace {
 void executa(const QString& sql)
 {
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({sql});
     q.execSQL();
 }
@@ -13,7 +14,7 @@ void executa(const QString& sql)
 
 QString MensagemErro(const QString& mensagemTecnica)
 {
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("select mensagem_erro(:1) mensagem from dual")});
     q.paramByName(QStringLiteral("1")).setText(mensagemTecnica);
     q.open();

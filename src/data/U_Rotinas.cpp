@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
 
 #include <platform/core/Exception.h>
@@ -30,7 +31,7 @@ QString TextoValor(const QVariant& valor)
 QString NomeEmpresa(CodigoEmpresa empresa)
 {
     if (empresa <= 0) return QStringLiteral("<Todas>");
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql(
         {QStringLiteral("select RAZAO_SOCIAL NOME from KELDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     q.paramByName(QStringLiteral("empresa")).setFloat(empresa);
@@ -46,7 +47,7 @@ QString NomeEmpresa(CodigoEmpresa empresa)
 QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QString& chave,
                         const QVariant& valor, const QString& condicao)
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     QStringList sql{QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
                     QStringLiteral(" WHERE ") + chave + QStringLiteral(" = :1")};
     if (!condicao.isEmpty()) sql << QStringLiteral("AND (") + condicao + QStringLiteral(")");
@@ -59,7 +60,7 @@ QVariant BuscaDescricao(const QString& tabela, const QString& coluna, const QStr
 
 CodigoEmpresa EmpresaAtual()
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("select get_empresa() EMPRESA from dual")});
     q.open();
     return CodigoEmpresa(q.asInteger(QStringLiteral("EMPRESA")));
@@ -67,7 +68,7 @@ CodigoEmpresa EmpresaAtual()
 
 QDateTime DataHoraServidor()
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT sysdate() \"Data\" FROM DUAL")});
     q.open();
     return q.asDateTime(QStringLiteral("Data"));
@@ -75,7 +76,7 @@ QDateTime DataHoraServidor()
 
 void LimpaClausulaIn(int chave)
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE = :Chave")});
     q.paramByName(QStringLiteral("Chave")).setInteger(chave);
     q.execSQL();
@@ -109,7 +110,7 @@ QString colunaClausulaIn(const QVariant& valor)
 void InsereClausulaIn(int chave, const QVariant& valor)
 {
     const QString coluna = colunaClausulaIn(valor);
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN ( CHAVE , "),
               coluna == QStringLiteral("DATA") ? QStringLiteral("DATA )") : coluna + QStringLiteral(" ) "),
               QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
@@ -135,7 +136,7 @@ void InsereClausulaIn(int chave, const QList<QVariant>& valores)
             sql << QStringLiteral("%1( :CHAVE , :DADOS%2 )")
                        .arg(i > inicio ? QStringLiteral(", ") : QString())
                        .arg(i - inicio);
-        Query q;
+        Query q(nullptr, AliasBanco);
         q.setSql(sql);
         // Parameters in the order they first appear: CHAVE, DADOS0, DADOS1, ...
         q.param(0).setInteger(chave);

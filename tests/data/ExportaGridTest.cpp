@@ -1,5 +1,6 @@
 // Grid export: the save dialog, the overwrite question, the choice of format by extension, the closing
 // message.
+#include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
 #include <data/U_ExportaGrid.h>
@@ -148,7 +149,7 @@ using ExportaGridComGradeTest = DataBaseTest;
 // captions, every row whatever its mark, numbers as numbers.
 TEST_P(ExportaGridComGradeTest, ExportsTheVisibleColumnsOfEveryRow)
 {
-    platform::Query query;
+    platform::Query query(nullptr, AliasBanco);
     query.setSql(
         {QStringLiteral("SELECT 1 SELECIONADO, 15 ID, 'Peça nº 1' NOME, 2.5 PESO, 'A' SETOR FROM DUAL"),
          QStringLiteral("UNION ALL SELECT 0, 27, 'Ação \"especial\"', 10.25, 'B' FROM DUAL")});

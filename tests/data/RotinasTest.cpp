@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
 #include <data/U_Rotinas.h>
@@ -52,7 +53,7 @@ TEST_P(RotinasTest, EmpresaAtualAndServerClock)
 {
     plant->sql(QStringLiteral(
         "INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '-7200')"));
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT set_empresa(:e) FROM DUAL")});
     q.paramByName(QStringLiteral("e")).setFloat(7);
     q.execSQL();
@@ -73,7 +74,7 @@ TEST_P(RotinasTest, KeyListsTakeValuesByKind)
     InsereClausulaIn(1, QVariant(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 6))));
     InsereClausulaIn(1, QVariant(QStringLiteral("O'Brien; --")));
     InsereClausulaIn(2, QVariant(int(99)));
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql(
         {QStringLiteral("SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY ID")});
     q.open();
@@ -116,7 +117,7 @@ TEST_P(RotinasTest, KeyListFilledInBulkHoldsTheRowsOfOneByOne)
     InsereClausulaIn(2, valores);
     // Read on the module's own session: key lists are per session.
     auto linhas = [&](int chave) {
-        platform::Query q;
+        platform::Query q(nullptr, AliasBanco);
         q.setSql({QStringLiteral(
                       "SELECT NUMERO, DATA, CARACTER FROM KELDA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY ID")
                       .arg(chave)});

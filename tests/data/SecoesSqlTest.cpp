@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <data/U_SecoesSQL.h>
 #include <platform/db/Query.h>
 
@@ -13,7 +14,7 @@ const QString kOff =
 
 QString switched(const QStringList& lines, const QStringList& names, bool on)
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql(lines);
     AtivaSecoesSQL(q, names, on);
     return q.text();
@@ -42,7 +43,7 @@ TEST(AtivaSecoesSQL, SwitchesOffAndBackOnByteForByte)
                             QStringLiteral("ORDER BY 1")};
     const QString off = switched(lines, {QStringLiteral("P_EMPRESA")}, false);
     EXPECT_EQ(off, crlf({lines[0], kOff, lines[2]}));
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setText(off);
     EXPECT_TRUE(q.paramNames().isEmpty());
     AtivaSecoesSQL(q, {QStringLiteral("P_EMPRESA")}, true);
@@ -60,7 +61,7 @@ TEST(AtivaSecoesSQL, UnchangedWhenAlreadyInThatStateOrNoNames)
 
 TEST(AtivaSecoesSQL, ReplacingTheTextClosesTheQueryEvenWhenNothingChanged)
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT 1")});
     int closes = 0;
     QObject::connect(&q, &Query::closed, [&] { ++closes; });
@@ -88,7 +89,7 @@ TEST(AtivaSecoesSQL, ParametersFollowTheLiveSections)
         QStringLiteral("/*P_SIF(I)*/ AND SIF = :SIF /*P_SIF(F)*/"),
         QStringLiteral("/*P_SIF_ORIGEM(I)*/ AND TO_CHAR(D, 'HH24:MI') = :HORA /*P_SIF_ORIGEM(F)*/"),
     };
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql(lines);
     const QStringList all{QStringLiteral("P_ETIQUETA"), QStringLiteral("P_ETIQUETAS_ATIVAS"),
                           QStringLiteral("P_SIF"), QStringLiteral("P_SIF_ORIGEM")};
@@ -144,12 +145,12 @@ TEST(DefineSecoes, EqualsSwitchingTheSameSectionsOneByOne)
                 estados.insert(nomes[i], on);
                 (on ? ligar : desligar) << nomes[i];
             }
-            Query esperado;
+            Query esperado(nullptr, AliasBanco);
             esperado.setText(partida);
             AtivaSecoesSQL(esperado, desligar, false);
             for (const QString& n : ligar)
                 AtivaSecoesSQL(esperado, {n}, true);
-            Query q;
+            Query q(nullptr, AliasBanco);
             q.setText(partida);
             DefineSecoesSQL(q, estados);
             ASSERT_EQ(q.text(), esperado.text()) << "start " << inicial << ", set " << m;
@@ -164,7 +165,7 @@ TEST(DefineSecoes, RestoresByteForByteAndLeavesASectionAlreadyInItsState)
 {
     const QStringList lines{QStringLiteral("SELECT * FROM X AL WHERE 1 = 1"), kOn,
                             QStringLiteral("ORDER BY 1")};
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql(lines);
     DefineSecoesSQL(q, {{QStringLiteral("P_EMPRESA"), true}});
     EXPECT_EQ(q.text(), crlf(lines));

@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
 #include <data/U_Datamodule_Library.h>
@@ -44,7 +45,7 @@ protected:
     }
     QVariant ask(const QString& sql)
     {
-        platform::Query q;
+        platform::Query q(nullptr, AliasBanco);
         q.setSql({sql});
         q.open();
         return q.fieldValue(0);

@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
 #include <plantdb/lib/Plant.h>
@@ -143,7 +144,7 @@ void DataBaseTest::SetUp()
     PlantTest::SetUp();
     if (!plant) return;
     session = plant->connect();
-    db = std::make_unique<platform::Database>(QStringLiteral("Data_Base"));
+    db = std::make_unique<platform::Database>(AliasBanco);
     db->adopt(session.get());
 }
 

@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <data/quality/CamposCodigoSQL.h>
 
 #include <platform/db/Query.h>
@@ -9,7 +10,7 @@ namespace {
 // The first row of a one-row description query with the code bound to :CHAVE.
 std::optional<DescricaoCodigo> descricao(const QString& sql, qint64 codigo)
 {
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setText(sql);
     q.paramByName(QStringLiteral("CHAVE")).setInteger(codigo);
     q.open();

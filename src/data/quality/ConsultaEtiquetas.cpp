@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <data/quality/ConsultaEtiquetas.h>
 
 #include <data/U_Rotinas.h>
@@ -150,7 +151,7 @@ bool PertenceOrdemRecebimento(qint64 ordem, ColunaRastreio coluna, qint64 valor)
 
 int AtivaBloqueioDevolucao(CodigoEmpresa empresa)
 {
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("select coalesce(ativa_bloqueio_devolucao,0) ativa_bloqueio_devolucao"),
               QStringLiteral("  from kelda_ven.parametros"),
               QStringLiteral(" where codigo_empresa = :CODIGO_EMPRESA")});
@@ -177,7 +178,7 @@ std::optional<EtiquetaLocalizada> LocalizaEtiqueta(const QString& texto)
     const QString t = texto.trimmed();
     const bool pallet = t.startsWith(QLatin1Char('P'));
     const QString numero = pallet ? t.mid(1) : t;
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.SEQUENCIAL_PRODUTO, "
                              "PR.CODIGO_PRODUTO"),
               QStringLiteral("  FROM KELDA_PCP.LOTE_ENTRADA LE"),

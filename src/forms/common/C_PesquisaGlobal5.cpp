@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <forms/common/C_PesquisaGlobal5.h>
 
 #include <data/U_PesquisaSQL.h>
@@ -118,7 +119,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : QDialog(owner)
     painel->addWidget(RadioIdentico);
     layout->addWidget(Panel1);
 
-    Query = new platform::Query(this, QStringLiteral("Data_Base"));
+    Query = new platform::Query(this, AliasBanco);
     Query->setObjectName(QStringLiteral("Query"));
     Query->afterOpen = [this](platform::Query&) { QueryAfterOpen(); };
     DataSource1 = new platform::QueryModel(Query, this);

@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
 #include <data/U_Inconsistencia.h>
@@ -44,7 +45,7 @@ QString texto(const char16_t* s)
 } // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* owner)
-    : TF_Single_Form5(owner), Q_Inconsistencia(new platform::Query(this))
+    : TF_Single_Form5(owner), Q_Inconsistencia(new platform::Query(this, AliasBanco))
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));

@@ -1,4 +1,5 @@
 // The code fields of the quality-control screen: exit rules, captions and lookup lists.
+#include <data/AliasBanco.h>
 #include <forms/quality/U_BloqueioProducao.h>
 
 #include <data/U_Rotinas.h>
@@ -48,7 +49,7 @@ void TF_BloqueioProducao::ResolveCodigoCampo(QWidget* campo, const QString& sql)
         return;
     }
     if (sql.isEmpty()) return;
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setText(sql);
     q.paramByName(QStringLiteral("CHAVE"))
         .setInteger(qint64(static_cast<platform::NumericEdit*>(campo)->value()));
@@ -403,7 +404,7 @@ void TF_BloqueioProducao::edtSetorResponsavelExit()
         Lbl_SetorResponsavel->setText(QStringLiteral("<Todos>"));
         return;
     }
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT CODIGO_SETOR, DESCRICAO, ID_SETOR_INDUSTRIA, COALESCE(ATIVO, 0) ATIVO"),
               QStringLiteral("  FROM KELDA_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = :CODIGO_SETOR")});
     q.paramByName(QStringLiteral("CODIGO_SETOR")).setFloat(edtSetorResponsavel->value());
@@ -448,7 +449,7 @@ void TF_BloqueioProducao::edtMotivoBloqueioExit()
         Lbl_MotivoBloqueio->setText(QStringLiteral("<Todos>"));
         return;
     }
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql(
         {QStringLiteral("SELECT ID_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, COALESCE(ATIVO, 0) ATIVO"),
          QStringLiteral(

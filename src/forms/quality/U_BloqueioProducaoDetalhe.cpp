@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
 #include <forms/common/ControleCampoCodigo.h>
@@ -144,7 +145,7 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
     try {
         // Reaching the session (it may have to connect) is the write's first step: a failure there
         // is shown and ends the dialog like a failing statement.
-        platform::Session& sessao = platform::Database::byAlias(QStringLiteral("Data_Base")).session();
+        platform::Session& sessao = platform::Database::byAlias(AliasBanco).session();
         resultado = ComandoBloqueio(sessao).executa(entrada);
         gravou = true;
     } catch (const platform::SilentAbort&) {

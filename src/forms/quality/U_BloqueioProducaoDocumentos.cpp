@@ -1,4 +1,5 @@
 // The documents and returns tabs of the quality-control screen: their queries, filters and fields.
+#include <data/AliasBanco.h>
 #include <forms/quality/U_BloqueioProducao.h>
 
 #include <data/U_Rotinas.h>
@@ -264,7 +265,7 @@ void TF_BloqueioProducao::Edt_PedidoExit()
         Lbl_DescricaoPedido->setText(QStringLiteral("<Todos>"));
         return;
     }
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql(
         {QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, O.ID_BOLETIM_OCORRENCIA_DEV, P.DATA_EMISSAO"),
          QStringLiteral("  FROM KELDA_VEN.PEDIDO P"),
@@ -329,7 +330,7 @@ void TF_BloqueioProducao::Edt_BOExit()
         Lbl_DescricaoBO->setText(QStringLiteral("<Todos>"));
         return;
     }
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql(
         {QStringLiteral("SELECT BO.SEQUENCIAL_PEDIDO,"), QStringLiteral("       BO.OPERACAO,"),
          QStringLiteral(

@@ -57,7 +57,7 @@ class Query : public QObject
 {
     Q_OBJECT
 public:
-    explicit Query(QObject* parent = nullptr, const QString& databaseName = QStringLiteral("Data_Base"));
+    Query(QObject* parent, const QString& databaseName);
     ~Query() override;
 
     const QString& databaseName() const { return m_databaseName; }

@@ -1,6 +1,7 @@
 // The quality-control screen's searches as the data wing runs them: typed filters in, rows out, on both
 // backends, and the label query's text prepared in one rewrite.
 
+#include <data/AliasBanco.h>
 #include <tests/support/LabelFixture.h>
 #include <tests/support/TestPlant.h>
 
@@ -194,9 +195,9 @@ TEST(PreparaConsultaEtiquetas, SwitchesTheFilterSectionsAsOneByOneSwitchingWould
         EXPECT_EQ(sorted(ligadas), sorted(c.ligadas)) << c.nome;
         EXPECT_EQ(estados.size(), SecoesConsultaEtiquetas().size()) << c.nome << ": every section decided";
 
-        Query q;
+        Query q(nullptr, AliasBanco);
         PreparaConsultaEtiquetas(q, f);
-        Query esperado;
+        Query esperado(nullptr, AliasBanco);
         umPorUm(esperado, c.ligadas);
         EXPECT_EQ(q.text(), esperado.text()) << c.nome;
         EXPECT_EQ(q.paramNames(), esperado.paramNames()) << c.nome;
@@ -209,7 +210,7 @@ TEST(PreparaConsultaEtiquetas, SwitchesTheFilterSectionsAsOneByOneSwitchingWould
 
 TEST(PreparaConsultaEtiquetas, BindsEachParameterWithTheSearchType)
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     PreparaConsultaEtiquetas(q, completo());
     using K = platform::Param::Kind;
     const std::pair<const char*, K> tipos[] = {
@@ -231,11 +232,11 @@ TEST(PreparaConsultaEtiquetas, ASearchDoesNotDependOnTheOneBefore)
 {
     for (const CasoSecoes& antes : casosSecoes()) {
         for (const CasoSecoes& depois : casosSecoes()) {
-            Query reusada;
+            Query reusada(nullptr, AliasBanco);
             reusada.setSql(ConsultaEtiquetasSQL());
             PreparaConsultaEtiquetas(reusada, antes.filtro());
             PreparaConsultaEtiquetas(reusada, depois.filtro());
-            Query nova;
+            Query nova(nullptr, AliasBanco);
             PreparaConsultaEtiquetas(nova, depois.filtro());
             EXPECT_EQ(reusada.text(), nova.text()) << antes.nome << " then " << depois.nome;
             EXPECT_EQ(ligacoes(reusada), ligacoes(nova)) << antes.nome << " then " << depois.nome;
@@ -415,7 +416,7 @@ TEST_P(ConsultasQualidadeTest, LabelFiltersSelectTheirRows)
         {"SIF of the company (outer filter)", [](FiltroEtiquetas& f) { f.sif = QStringLiteral("1234"); },
          sem({})},
     };
-    Query q;
+    Query q(nullptr, AliasBanco);
     for (const Caso& c : casos) {
         FiltroEtiquetas f = base();
         c.filtro(f);
@@ -466,7 +467,7 @@ TEST_P(ConsultasQualidadeTest, ProductionLinesOfThePermittedCompanies)
 {
     fx->linha(9, 1, QStringLiteral("ABATE"));
     fx->linha(4, 1, QStringLiteral("PARADA"), {}, 0);
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql(ConsultaLinhasProducaoSQL());
     q.open();
     EXPECT_EQ(coluna(q, QStringLiteral("DESCRICAO")),
@@ -554,7 +555,7 @@ TEST_P(ConsultasQualidadeTest, DocumentAndReturnFiltersSelectTheirBlocks)
          {"DEV123", "NF123"}},
         {"company 2, every date again", [](FiltroDocumentos& f) { f.empresa = 2; }, {"OUTRA"}},
     };
-    Query q;
+    Query q(nullptr, AliasBanco);
     for (const Caso& c : casos) {
         FiltroDocumentos f;
         f.empresa = 1;
@@ -595,7 +596,7 @@ TEST_P(ConsultasQualidadeTest, DocumentAndReturnFiltersSelectTheirBlocks)
          },
          1},
     };
-    Query d;
+    Query d(nullptr, AliasBanco);
     for (const CasoDev& c : devolucoes) {
         FiltroDevolucoes f;
         f.empresa = 1;

@@ -1,5 +1,6 @@
 // The accounting inconsistency screen and its report, on both backends; the report is read back
 // from its PDF with poppler's pdfinfo and pdftotext.
+#include <data/AliasBanco.h>
 #include <tests/support/PdfText.h>
 #include <tests/support/ScriptedDialogs.h>
 #include <tests/support/TestPlant.h>
@@ -42,7 +43,7 @@ protected:
     static void registra(int empresa, const QString& chave, const QString& especie, const QString& documento,
                          const QString& descricao)
     {
-        platform::Query q;
+        platform::Query q(nullptr, AliasBanco);
         q.setSql({QStringLiteral(
             "SELECT registra_inconsistencia(:empresa, :chave, :especie, :documento, :descricao) FROM DUAL")});
         q.paramByName(QStringLiteral("empresa")).setInteger(empresa);
@@ -54,7 +55,7 @@ protected:
     }
     static void executa(const QString& sql)
     {
-        platform::Query q;
+        platform::Query q(nullptr, AliasBanco);
         q.setSql({sql});
         q.open();
     }

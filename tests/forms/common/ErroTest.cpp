@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
 #include <forms/common/U_Erro.h>
@@ -44,7 +45,7 @@ protected:
     void record(int n)
     {
         for (int i = 0; i < n; ++i) {
-            platform::Query q;
+            platform::Query q(nullptr, AliasBanco);
             q.setSql({QStringLiteral("SELECT registra_inconsistencia(1, :c, 'NF', '10', 'Conta contábil não "
                                      "encontrada') FROM DUAL")});
             q.paramByName(QStringLiteral("c")).setText(QStringLiteral("K%1").arg(i));
@@ -53,7 +54,7 @@ protected:
     }
     qint64 count(const QString& sql)
     {
-        platform::Query q;
+        platform::Query q(nullptr, AliasBanco);
         q.setSql({sql});
         q.open();
         return q.asInteger(q.fieldName(0));
@@ -121,7 +122,7 @@ TEST_P(ErroTest, AccountingFailureListsTheRowsThenClearsThem)
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO")), 0);
     // The pending ones were forgotten too: recording again starts from nothing.
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT grava_inconsistencia() FROM DUAL")});
     q.execSQL();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO")), 0);

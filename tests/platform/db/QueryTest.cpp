@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
 #include <platform/core/Exception.h>
@@ -33,7 +34,7 @@ TEST_P(QueryTest, BindsEveryKindAndReadsTypedFields)
 
 TEST_P(QueryTest, UnboundParameterIsRefusedBeforeAnythingRuns)
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT :X FROM DUAL")});
     try {
         q.open();
@@ -48,7 +49,7 @@ TEST_P(QueryTest, EventsAndNavigationFollowTheRows)
 {
     plant->sql(QStringLiteral(
         "INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('A', '1'), ('B', '2'), ('C', '3')"));
-    Query q;
+    Query q(nullptr, AliasBanco);
     QStringList events;
     q.beforeOpen = [&](Query&) { events << QStringLiteral("beforeOpen"); };
     q.afterOpen = [&](Query&) { events << QStringLiteral("afterOpen"); };
@@ -81,7 +82,7 @@ TEST_P(QueryTest, EventsAndNavigationFollowTheRows)
 TEST_P(QueryTest, InMemoryEditsAreNeverWritten)
 {
     plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('A', '1')"));
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql(
         {QStringLiteral("SELECT 0 SELECIONADO, NOME, VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = 'A'")});
     q.open();
@@ -97,7 +98,7 @@ TEST_P(QueryTest, TransactionRollsBackWhenNotCommitted)
 {
     {
         platform::Transaction t(*db);
-        Query q;
+        Query q(nullptr, AliasBanco);
         q.setSql({QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES (:N, 'x')")});
         q.paramByName(QStringLiteral("N")).setText(QStringLiteral("T1"));
         EXPECT_EQ(q.execSQL(), 1);
@@ -111,7 +112,7 @@ TEST_P(QueryTest, TransactionRollsBackWhenNotCommitted)
 
 TEST_P(QueryTest, EngineErrorsCarryTheirCode)
 {
-    Query q;
+    Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES (NULL, 'x')")});
     try {
         q.execSQL();

@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <platform/db/Query.h>
 #include <platform/db/SqlText.h>
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QueryText, ReplacingTheTextKeepsValuesOfNamesThatStillExist)
 {
-    platform::Query q;
+    platform::Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("select :A, :B")});
     q.paramByName(QStringLiteral("A")).setInteger(7);
     q.paramByName(QStringLiteral("B")).setText(QStringLiteral("x"));

@@ -1,3 +1,4 @@
+#include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
 #include <platform/db/Query.h>
@@ -64,7 +65,7 @@ protected:
     {
         DataBaseTest::SetUp();
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        query = std::make_unique<Query>();
+        query = std::make_unique<Query>(nullptr, AliasBanco);
         grid = std::make_unique<ResultGrid>();
         grid->resize(900, 400);
         grid->setColumns(sampleColumns());
@@ -449,7 +450,7 @@ TEST_P(ResultGridTest, LargeQueryStaysCorrect)
              "       date('2020-01-01', '+' || (i % 1500) || ' days') DATA, NULL OBS, 'S' SETOR FROM n")});
     clock.start();
     {
-        Query bare;
+        Query bare(nullptr, AliasBanco);
         bare.setSql(query->sql());
         bare.open();
     }
