@@ -14,10 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 
 #include <array>
@@ -427,57 +424,28 @@ void TF_BloqueioProducao::LigaEventos()
     for (auto [caixa, rotulo] :
          {std::pair{ckbDataBloqueio, lblDataBloqueio}, std::pair{ckbDataProducao, lblDataProducao},
           std::pair{ckbDataAbate, lblDataAbate}}) {
-        QCheckBox* c = caixa;
         connect(caixa, &QCheckBox::clicked, this,
-                [this, c] { platform::runGuarded([&] { ckbDataClick(c); }); });
-        platform::LinkLabel* r = rotulo;
+                platform::guarded(this, &TF_BloqueioProducao::ckbDataClick, caixa));
         connect(rotulo, &platform::LinkLabel::clicked, this,
-                [this, r] { platform::runGuarded([&] { lblDataClick(r); }); });
+                platform::guarded(this, &TF_BloqueioProducao::lblDataClick, static_cast<QWidget*>(rotulo)));
     }
 
     // Labels tab: second panel.
     connect(ckbEtiqueta, &QCheckBox::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::ckbEtiquetaClick));
-    m_saidas.insert(edtEtiqueta, [this] { edtEtiquetaExit(); });
+    RegistraSaida(edtEtiqueta, [this] { edtEtiquetaExit(); });
     connect(lblMostrarMenosMais, &platform::LinkLabel::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::lblMostrarMenosMaisClick));
     connect(lblMostrarRastreioOrigem, &platform::LinkLabel::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::lblMostrarRastreioOrigemClick));
 
-    // Labels tab: more filters, all with the generic code-field rules.
-    struct Campo
-    {
-        platform::NumericEdit** edt;
-        QToolButton** btn;
-    };
-    const Campo maisFiltros[] = {
-        {&edtCamara, &btnCamara},         {&edtEndereco, &btnEndereco}, {&edtPallet, &btnPallet},
-        {&edtOrdemVenda, &btnOrdemVenda}, {&edtRecepcao, &btnRecepcao}, {&edtBO, &btnBO},
-        {&edtDestino, &btnDestino},
-    };
-    for (const Campo& c : maisFiltros) {
-        QWidget* e = *c.edt;
-        m_saidas.insert(e, [this, e] { edtExit(e); });
-        m_teclas.insert(e, [this, e](int key) { edtKeyDown(e, key); });
-        QToolButton* b = *c.btn;
-        connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
-    }
-
-    // Labels tab: origin-trace filters.
-    m_saidas.insert(edtOrdemRecebimento, [this] { edtExit(edtOrdemRecebimento); });
-    m_teclas.insert(edtOrdemRecebimento, [this](int key) { edtKeyDown(edtOrdemRecebimento, key); });
-    m_saidas.insert(edtRastreioOrigem, [this] { edtRastreioOrigemExit(); });
-    m_saidas.insert(edtDocumento, [this] { edtDocumentoExit(); });
-    m_saidas.insert(edtSIFOrigem, [this] { edtSIFOrigemExit(); });
-    m_saidas.insert(edtLoteOrigem, [this] { edtLoteOrigemExit(); });
-    for (QToolButton* b : {btnOrdemRecebimento, btnRastreioOrigem, btnDocumento, btnSIFOrigem, btnLoteOrigem})
-        connect(b, &QToolButton::clicked, this, [this, b] { platform::runGuarded([&] { btnClick(b); }); });
+    // The code fields of the three tabs: their exit rules, F3 and lookups.
+    RegistraCamposCodigo();
 
     // Labels tab: grid and selection bar.
     connect(cxGridLoteEntrada, &platform::ResultGrid::checkChanged, this,
-            [this](int) { platform::runGuarded([this] { TotalizaSelecao(Grade::Etiquetas); }); });
-    connect(cxGridLoteEntrada, &platform::ResultGrid::rowDoubleClicked, this,
-            [this](int) { platform::runGuarded([this] { B_ConsultaEtiquetaClick(); }); });
+            platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Etiquetas));
+    // A double click on a label will open the label inquiry, which is not part of the module yet.
     connect(b_SelecionarTodos, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::b_SelecionarTodosClick));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -487,42 +455,12 @@ void TF_BloqueioProducao::LigaEventos()
     connect(Spb_ExportaExcel, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::Spb_ExportaExcelClick));
 
-    // Company bar and labels-tab code fields with their own rules.
-    m_saidas.insert(edtEmpresa, [this] { edtEmpresaExit(); });
-    m_teclas.insert(edtEmpresa, [this](int key) { edtEmpresaKeyDown(key); });
-    connect(btnEmpresa, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::btnEmpresaClick));
-    m_saidas.insert(edtAlmoxarifado, [this] { edtAlmoxarifadoExit(); });
-    m_teclas.insert(edtAlmoxarifado, [this](int key) { edtAlmoxarifadoKeyDown(key); });
-    connect(btnAlmoxarifado, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::btnAlmoxarifadoClick));
-    m_saidas.insert(edtLinhaProd, [this] { edtLinhaProdExit(); });
-    m_teclas.insert(edtLinhaProd, [this](int key) { edtLinhaProdKeyDown(key); });
-    connect(btnLinhaProd, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::btnLinhaProdClick));
-    m_saidas.insert(edtOrdemProducao, [this] { edtOrdemProducaoExit(); });
-    m_teclas.insert(edtOrdemProducao, [this](int key) { edtKeyDown(edtOrdemProducao, key); });
-    connect(btnOrdemProducao, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::btnOrdemProducaoClick));
-    m_saidas.insert(edtProduto, [this] { edtExit(edtProduto); });
-    m_teclas.insert(edtProduto, [this](int key) { edtKeyDown(edtProduto, key); });
-    connect(btnProduto, &QToolButton::clicked, this,
-            [this] { platform::runGuarded([this] { btnClick(btnProduto); }); });
-
     // Documents tab (its check boxes, the rest of its fields and the returns tab's are tied where its
     // queries are made).
     QObject::connect(Label4, &platform::LinkLabel::clicked, CkB_DataBloqueio, &QCheckBox::click);
     QObject::connect(Label13, &platform::LinkLabel::clicked, CkB_Documentos, &QCheckBox::click);
-    m_saidas.insert(edtSetorResponsavel, [this] { edtSetorResponsavelExit(); });
-    m_teclas.insert(edtSetorResponsavel, [this](int key) { edtSetorResponsavelKeyDown(key); });
-    connect(btnSetorResponsavel, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::btnSetorResponsavelClick));
-    m_saidas.insert(edtMotivoBloqueio, [this] { edtMotivoBloqueioExit(); });
-    m_teclas.insert(edtMotivoBloqueio, [this](int key) { edtMotivoBloqueioKeyDown(key); });
-    connect(btnMotivoBloqueio, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::btnMotivoBloqueioClick));
     connect(Grid_DocumentosBloqueados, &platform::ResultGrid::checkChanged, this,
-            [this](int) { platform::runGuarded([this] { TotalizaSelecao(Grade::Documentos); }); });
+            platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Documentos));
     connect(SpeedButton3, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton3Click));
     connect(SpeedButton2, &QToolButton::clicked, this,
@@ -542,7 +480,7 @@ void TF_BloqueioProducao::LigaEventos()
         Edt_DocumentoDevolucao->setCursorPosition(cursor);
     });
     connect(Grid_Devolucao, &platform::ResultGrid::checkChanged, this,
-            [this](int) { platform::runGuarded([this] { TotalizaSelecao(Grade::Devolucoes); }); });
+            platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Devolucoes));
     connect(SpeedButton7, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::SpeedButton7Click));
     connect(SpeedButton8, &QToolButton::clicked, this,
@@ -554,10 +492,6 @@ void TF_BloqueioProducao::LigaEventos()
 
     connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::PgC_ControleQualidadeChange));
-
-    // The exit and key rules of the fields need no filter of their own: the base screen already sees
-    // every event of the application first (key preview), and a second filter on a field would run its
-    // exit rule twice each time the focus leaves it.
 }
 
 // ----- screen life ---------------------------------------------------------------------------
@@ -1032,39 +966,6 @@ void TF_BloqueioProducao::lblMostrarRastreioOrigemClick()
 }
 
 // ----- events ------------------------------------------------------------------------------------
-
-void TF_BloqueioProducao::SaidaDoCampo(QWidget* campo, const std::function<void()>& regra)
-{
-    try {
-        regra();
-    } catch (const platform::SilentAbort&) {
-        // A cancelled exit keeps the operator in the field.
-        QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
-    } catch (const std::exception& e) {
-        platform::applicationExceptionHandler()(e);
-    }
-}
-
-bool TF_BloqueioProducao::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        auto it = m_saidas.constFind(watched);
-        if (it != m_saidas.cend() && reason != Qt::PopupFocusReason &&
-            reason != Qt::ActiveWindowFocusReason) {
-            auto regra = it.value();
-            SaidaDoCampo(static_cast<QWidget*>(watched), regra);
-        }
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-        auto it = m_teclas.constFind(watched);
-        if (it != m_teclas.cend()) {
-            auto regra = it.value();
-            platform::runGuarded([&] { regra(Qt::Key_F3); });
-            return true;
-        }
-    }
-    return TF_Single_Form5::eventFilter(watched, event);
-}
 
 void TF_BloqueioProducao::B_ConsultaEtiquetaClick()
 {

@@ -23,6 +23,7 @@
 namespace Ui {
 class TF_BloqueioProducao;
 }
+class ControleCampoCodigo;
 
 // The quality-control screen "Controle de Qualidade": labels, blocked documents and customer returns.
 class TF_BloqueioProducao : public TF_Single_Form5
@@ -231,33 +232,20 @@ public:
     void lblMostrarRastreioOrigemClick();
     void PintaDatas();
 
-    // Code fields
-    void ResolveCodigoCampo(QWidget* campo, const QString& sql);
-    void AbrePesquisaCampo(QWidget* botao, const QString& sql);
+    // Code fields: each runs through the screen's code-field controller from its descriptor. edtExit runs
+    // a field's exit rule (its own, or the common one); a refused code ends it with the silent abort.
     void edtExit(QWidget* sender);
-    void btnClick(QWidget* sender);
-    void edtKeyDown(QWidget* sender, int key);
+    // The fields' own exit rules.
     void edtEmpresaExit();
-    void edtEmpresaKeyDown(int key);
-    void btnEmpresaClick();
     void edtAlmoxarifadoExit();
-    void edtAlmoxarifadoKeyDown(int key);
-    void btnAlmoxarifadoClick();
     void edtLinhaProdExit();
-    void edtLinhaProdKeyDown(int key);
-    void btnLinhaProdClick();
     void edtOrdemProducaoExit();
-    void btnOrdemProducaoClick();
     void edtRastreioOrigemExit();
     void edtSIFOrigemExit();
     void edtDocumentoExit();
     void edtLoteOrigemExit();
     void edtSetorResponsavelExit();
-    void edtSetorResponsavelKeyDown(int key);
-    void btnSetorResponsavelClick();
     void edtMotivoBloqueioExit();
-    void edtMotivoBloqueioKeyDown(int key);
-    void btnMotivoBloqueioClick();
 
     // Selection, totals, export
     void TotalizaSelecao(Grade grade);
@@ -309,14 +297,7 @@ public:
     void CkB_DocumentoDevolucaoClick();
     void Edt_DocumentoDevolucaoExit();
     void Edt_PedidoExit();
-    void Edt_PedidoKeyDown(int key);
-    void SpB_PedidoDevolucaoClick();
     void Edt_BOExit();
-    void Edt_BOKeyDown(int key);
-    void SpB_BODevolucaoClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MontaBarraFerramentas();
@@ -324,17 +305,16 @@ private:
     void MontaConsultaEtiquetas();
     void MontaGrades();
     void LigaEventos();
-    // Runs an exit rule the way leaving a field does: a silent cancel keeps the focus in the field.
-    void SaidaDoCampo(QWidget* campo, const std::function<void()>& regra);
+    // The descriptors of every code field of the three tabs.
+    void RegistraCamposCodigo();
     void ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta);
     void MostraTotais(QLabel* qtde, QLabel* peso, double quantidade, double pesoTotal);
     void TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde,
                           const QString& peso, QLabel* lblQtde, QLabel* lblPeso);
     platform::ResultGrid* GradeAtiva() const;
 
-    std::unique_ptr<Ui::TF_BloqueioProducao> ui;        // the layout, from U_BloqueioProducao.ui
-    QHash<QObject*, std::function<void()>> m_saidas;    // exit rule of each field
-    QHash<QObject*, std::function<void(int)>> m_teclas; // key rule of each field
+    std::unique_ptr<Ui::TF_BloqueioProducao> ui; // the layout, from U_BloqueioProducao.ui
+    ControleCampoCodigo* m_campos = nullptr;
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

@@ -1,10 +1,8 @@
 // The documents and returns tabs of the quality-control screen: their queries, filters and fields.
-#include <data/AliasBanco.h>
 #include <forms/quality/U_BloqueioProducao.h>
 
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaDocumentos.h>
-#include <forms/common/C_PesquisaGlobal5.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
@@ -53,11 +51,6 @@ void AvisaDocumentoVazio(QCheckBox* caixa, const QString& documento, const QStri
     }
 }
 
-QString Digitos(double valor)
-{
-    return QString::number(qint64(valor));
-}
-
 } // namespace
 
 void TF_BloqueioProducao::MontaConsultasDocumentos()
@@ -81,35 +74,23 @@ void TF_BloqueioProducao::MontaConsultasDocumentos()
             platform::guarded(this, &TF_BloqueioProducao::CkB_PeriodoClick));
     connect(CkB_DocumentoDevolucao, &QCheckBox::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::CkB_DocumentoDevolucaoClick));
-    connect(SpB_PedidoDevolucao, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::SpB_PedidoDevolucaoClick));
-    connect(SpB_BODevolucao, &QToolButton::clicked, this,
-            platform::guarded(this, &TF_BloqueioProducao::SpB_BODevolucaoClick));
-
-    const auto saidas = {
-        std::pair<QWidget*, std::function<void()>>{Edt_Documento, [this] { Edt_DocumentoExit(); }},
-        {Edt_DocumentoDevolucao, [this] { Edt_DocumentoDevolucaoExit(); }},
-        {Edt_Pedido, [this] { Edt_PedidoExit(); }},
-        {Edt_BO, [this] { Edt_BOExit(); }}};
-    // The screen already sees every event of its fields (it filters the application's events).
-    for (const auto& [campo, regra] : saidas)
-        m_saidas.insert(campo, regra);
-    m_teclas.insert(Edt_Pedido, [this](int key) { Edt_PedidoKeyDown(key); });
-    m_teclas.insert(Edt_BO, [this](int key) { Edt_BOKeyDown(key); });
+    // The document fields search when left with text; the order and report fields are code fields.
+    RegistraSaida(Edt_Documento, [this] { Edt_DocumentoExit(); });
+    RegistraSaida(Edt_DocumentoDevolucao, [this] { Edt_DocumentoDevolucaoExit(); });
 }
 
 // ----- documents tab -----------------------------------------------------------------------------
 
 void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaBeforeOpen()
 {
-    if (Empresa() == 0) {
+    if (edtEmpresa->value() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
     FiltroDocumentos f;
     f.periodo = PeriodoVerificado(CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal);
-    f.empresa = Empresa();
+    f.empresa = CodigoEmpresa(edtEmpresa->value());
     f.setor = qint64(edtSetorResponsavel->value());
     f.motivo = qint64(edtMotivoBloqueio->value());
     f.comparacao = ComparacaoDoOperador(Edt_Documento->text(), ComboOperador->currentText());
@@ -178,14 +159,14 @@ void TF_BloqueioProducao::Edt_DocumentoExit()
 
 void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoBeforeOpen()
 {
-    if (Empresa() == 0) {
+    if (edtEmpresa->value() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
     FiltroDevolucoes f;
     f.periodo = PeriodoVerificado(CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal);
-    f.empresa = Empresa();
+    f.empresa = CodigoEmpresa(edtEmpresa->value());
     f.boletim = qint64(Edt_BO->value());
     f.pedido = qint64(Edt_Pedido->value());
     f.comparacao =
@@ -221,7 +202,7 @@ void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoAfterClose()
 void TF_BloqueioProducao::RdG_SituacaoDevolucaoClick()
 {
     Qr_Bloqueio_Devolucao->close();
-    if (Empresa() != 0) B_LocalizarClick();
+    if (edtEmpresa->value() != 0) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::CkB_PeriodoClick()
@@ -257,137 +238,4 @@ void TF_BloqueioProducao::CkB_DocumentoDevolucaoClick()
 void TF_BloqueioProducao::Edt_DocumentoDevolucaoExit()
 {
     if (!Edt_DocumentoDevolucao->text().trimmed().isEmpty()) B_LocalizarClick();
-}
-
-void TF_BloqueioProducao::Edt_PedidoExit()
-{
-    if (Edt_Pedido->value() == 0) {
-        Lbl_DescricaoPedido->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    platform::Query q(nullptr, AliasBanco);
-    q.setSql(
-        {QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, O.ID_BOLETIM_OCORRENCIA_DEV, P.DATA_EMISSAO"),
-         QStringLiteral("  FROM KELDA_VEN.PEDIDO P"),
-         QStringLiteral("  JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE"),
-         QStringLiteral(
-             "  LEFT JOIN KELDA_VEN.BOLETIM_OCORRENCIA_DEV O ON O.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"),
-         QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
-         QStringLiteral(" ORDER BY O.ID_BOLETIM_OCORRENCIA_DEV")});
-    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setFloat(Edt_Pedido->value());
-    q.open();
-    QString aviso;
-    if (q.isEmpty())
-        aviso = QStringLiteral("Pedido inválido ou não cadastrado.");
-    else if (q.isNull(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")))
-        aviso = QStringLiteral("Pedido ") + Edt_Pedido->text() +
-                QStringLiteral(" não pertence a um Boletim de Ocorrência.");
-    else if (Edt_BO->value() != 0 &&
-             Edt_BO->value() != q.asFloat(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")))
-        aviso = QStringLiteral("Pedido ") + Edt_Pedido->text() +
-                QStringLiteral(" não pertence ao Boletim de Ocorrência ") + Edt_BO->text() +
-                QStringLiteral(".");
-    if (!aviso.isEmpty()) {
-        Dialogs::current().warning(aviso);
-        Lbl_DescricaoPedido->clear();
-        foca(Edt_Pedido);
-        platform::abortSilently();
-    }
-    const QDateTime emissao = q.asDateTime(QStringLiteral("DATA_EMISSAO"));
-    Lbl_DescricaoPedido->setText(QStringLiteral("Data Emissão ") +
-                                 (emissao.isValid() ? emissao.date().toString(FormatoDataCurta) : QString()));
-}
-
-void TF_BloqueioProducao::Edt_PedidoKeyDown(int key)
-{
-    if (key == Qt::Key_F3) SpB_PedidoDevolucao->click();
-}
-
-void TF_BloqueioProducao::SpB_PedidoDevolucaoClick()
-{
-    Edt_Pedido->setFocus();
-    const QString boletim =
-        Edt_BO->value() != 0
-            ? QStringLiteral(" WHERE O.ID_BOLETIM_OCORRENCIA_DEV = ") + Digitos(Edt_BO->value())
-            : QStringLiteral(" WHERE O.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL");
-    const QVariant v = F_PesquisaGlobal5->Open(
-        QStringLiteral(
-            "SELECT P.SEQUENCIAL_PEDIDO \"Pedido\", P.CODIGO_CLIENTE \"Cliente\", C.RAZAO_SOCIAL \"Razão "
-            "Social\", "
-            "C.NOME_FANTAZIA \"Fantasia\" FROM KELDA_VEN.PEDIDO P "
-            "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
-            "LEFT JOIN KELDA_VEN.BOLETIM_OCORRENCIA_DEV O ON O.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO") +
-            boletim + QStringLiteral(" ORDER BY P.DATA_EMISSAO DESC, P.SEQUENCIAL_PEDIDO"),
-        1, 2, 3, TF_PesquisaGlobal5::pgWordSearch, QString());
-    if (v.isNull()) return;
-    Edt_Pedido->setValue(v.toDouble());
-    Edt_PedidoExit();
-}
-
-void TF_BloqueioProducao::Edt_BOExit()
-{
-    if (Edt_BO->value() == 0) {
-        Lbl_DescricaoBO->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    platform::Query q(nullptr, AliasBanco);
-    q.setSql(
-        {QStringLiteral("SELECT BO.SEQUENCIAL_PEDIDO,"), QStringLiteral("       BO.OPERACAO,"),
-         QStringLiteral(
-             "       'Pedido: ' || COALESCE(CAST(BO.SEQUENCIAL_PEDIDO AS VARCHAR(20)), '') || ' - ' ||"),
-         QStringLiteral("       CASE WHEN BO.OPERACAO = 'I' THEN 'Integral' ELSE 'Parcial' END DESCRICAO,"),
-         QStringLiteral("       BO.CODIGO_CLIENTE,"),
-         QStringLiteral("       COALESCE(BO.GERA_RECEPCAO_FISICA, 0) GERA_RECEPCAO_FISICA"),
-         QStringLiteral("  FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV BO"),
-         QStringLiteral(" WHERE BO.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV")});
-    q.paramByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).setFloat(Edt_BO->value());
-    q.open();
-    QString aviso;
-    const QString descricao = q.isEmpty() ? QString() : q.asString(QStringLiteral("DESCRICAO"));
-    if (q.isEmpty())
-        aviso = QStringLiteral("Boletim de Ocorrência inválido ou não cadastrado.");
-    else if (Edt_Pedido->value() != 0 &&
-             (q.isNull(QStringLiteral("SEQUENCIAL_PEDIDO")) ||
-              Edt_Pedido->value() != q.asFloat(QStringLiteral("SEQUENCIAL_PEDIDO"))))
-        aviso = QStringLiteral("Boletim de Ocorrência ") + descricao +
-                QStringLiteral(" não pertence ao Pedido ") + Edt_Pedido->text() + QStringLiteral(".");
-    else if (q.asInteger(QStringLiteral("GERA_RECEPCAO_FISICA")) == 0)
-        aviso = QStringLiteral("Boletim de Ocorrência ") + descricao +
-                QStringLiteral(" não é do tipo de Devolução Física.");
-    if (!aviso.isEmpty()) {
-        Dialogs::current().warning(aviso);
-        Lbl_DescricaoBO->clear();
-        foca(Edt_BO);
-        platform::abortSilently();
-    }
-    Lbl_DescricaoBO->setText(descricao);
-}
-
-void TF_BloqueioProducao::Edt_BOKeyDown(int key)
-{
-    if (key == Qt::Key_F3) SpB_BODevolucao->click();
-}
-
-void TF_BloqueioProducao::SpB_BODevolucaoClick()
-{
-    Edt_BO->setFocus();
-    const QString pedido = Edt_Pedido->value() != 0
-                               ? QStringLiteral(" AND BO.SEQUENCIAL_PEDIDO = ") + Digitos(Edt_Pedido->value())
-                               : QString();
-    const QVariant v = F_PesquisaGlobal5->Open(
-        QStringLiteral(
-            "SELECT BO.ID_BOLETIM_OCORRENCIA_DEV \"Número\", BO.DATA \"Data\", BO.SEQUENCIAL_PEDIDO "
-            "\"Pedido\", "
-            "BO.CODIGO_CLIENTE \"Cliente\", C.RAZAO_SOCIAL \"Razão Social\", C.NOME_FANTAZIA \"Fantasia\" "
-            "FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV BO "
-            "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = BO.CODIGO_CLIENTE "
-            "WHERE BO.GERA_RECEPCAO_FISICA = 1") +
-            pedido +
-            QStringLiteral(" AND EXISTS (SELECT 1 FROM KELDA_VEN.LOTE_DEVOLUCAO LD "
-                           "WHERE LD.ID_BOLETIM_OCORRENCIA_DEV = BO.ID_BOLETIM_OCORRENCIA_DEV) "
-                           "ORDER BY BO.DATA DESC, BO.ID_BOLETIM_OCORRENCIA_DEV"),
-        1, 2, 3, TF_PesquisaGlobal5::pgWordSearch, QString());
-    if (v.isNull()) return;
-    Edt_BO->setValue(v.toDouble());
-    Edt_BOExit();
 }

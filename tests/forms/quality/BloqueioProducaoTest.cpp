@@ -964,6 +964,36 @@ TEST_P(BloqueioProducaoTest, LookupsFillTheFieldOrFailWithTheirMessage)
     EXPECT_EQ(dialogs->record, QStringList{QStringLiteral("error: Falha na pesquisa do Campo (Produto).")});
 }
 
+// F3 in the fields whose key clicks their button: a refused lookup shows the field's own warning and no
+// failed-lookup error; a choice in an origin-trace list runs that field's own caption rule.
+TEST_P(BloqueioProducaoTest, F3ClicksTheButtonAndAChoiceRunsTheOwnRule)
+{
+    TF_BloqueioProducao& s = abre(false);
+    bool abriu = false;
+    QTimer::singleShot(0, F_PesquisaGlobal5, [&] {
+        abriu = F_PesquisaGlobal5->isVisible();
+        if (abriu) F_PesquisaGlobal5->B_CancelaClick();
+    });
+    s.edtAlmoxarifado->setFocus();
+    QTest::keyClick(s.edtAlmoxarifado, Qt::Key_F3);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(abriu);
+    EXPECT_EQ(
+        dialogs->record,
+        QStringList{aviso(QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."))});
+    EXPECT_EQ(s.focusWidget(), s.edtEmpresa);
+
+    fx->rastreio(1, 900, QStringLiteral("NF1"), QStringLiteral("L1"), QStringLiteral("77"));
+    s.lblMostrarRastreioOrigemClick();
+    s.txtDocumento->setText(QStringLiteral("<Todos>"));
+    dialogs->record.clear();
+    naPesquisa([] { F_PesquisaGlobal5->B_OKClick(); });
+    s.btnDocumento->click();
+    EXPECT_EQ(s.edtDocumento->text(), QStringLiteral("NF1"));
+    EXPECT_EQ(s.txtDocumento->text(), QString());
+    EXPECT_EQ(dialogs->record, QStringList{});
+}
+
 // ----- label field, dates, clearing ---------------------------------------------------------------
 
 TEST_P(BloqueioProducaoTest, LabelFieldFillsTheFiltersOrClearsThem)
