@@ -605,8 +605,9 @@ TEST_P(ConsultasQualidadeTest, DocumentAndReturnFiltersSelectTheirBlocks)
         PreparaConsultaDevolucoes(d, f);
         d.open();
         EXPECT_EQ(d.recordCount(), c.linhas) << c.nome;
-        if (c.linhas == 1)
+        if (c.linhas == 1) {
             EXPECT_EQ(d.asString(QStringLiteral("RESULTADO")), QStringLiteral("Não liberado")) << c.nome;
+        }
     }
 }
 
