@@ -1,6 +1,6 @@
-#include <data/AliasBanco.h>
 #include <data/U_Datamodule_Library.h>
 
+#include <data/AliasBanco.h>
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>

@@ -1,6 +1,6 @@
-#include <data/AliasBanco.h>
 #include <data/U_Inconsistencia.h>
 
+#include <data/AliasBanco.h>
 #include <platform/db/Query.h>
 
 namespace {

@@ -1,6 +1,6 @@
-#include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
 
+#include <data/AliasBanco.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Query.h>
 

@@ -1,7 +1,6 @@
 #include <data/quality/CamposCodigoSQL.h>
 
 #include <data/AliasBanco.h>
-
 #include <data/U_Rotinas.h>
 #include <platform/db/Query.h>
 

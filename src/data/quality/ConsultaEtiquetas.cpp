@@ -1,6 +1,6 @@
-#include <data/AliasBanco.h>
 #include <data/quality/ConsultaEtiquetas.h>
 
+#include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
 #include <platform/db/Query.h>

@@ -1,6 +1,6 @@
-#include <data/AliasBanco.h>
 #include <forms/common/C_PesquisaGlobal5.h>
 
+#include <data/AliasBanco.h>
 #include <data/U_PesquisaSQL.h>
 
 #include <platform/core/Exception.h>
@@ -26,9 +26,6 @@
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
-
-const QString TF_PesquisaGlobal5::ClausulaWhere = PesquisaSQL::ClausulaWhere;
-const QString TF_PesquisaGlobal5::ClausulaOrderBy = PesquisaSQL::ClausulaOrderBy;
 
 namespace {
 
@@ -248,11 +245,6 @@ void TF_PesquisaGlobal5::ConfiguraEstilo(pgStyle Style, int DefaultField, int De
     for (int i = ComboBox1->count() - 1; i >= 0; --i)
         if (EhRowid(ComboBox1->itemText(i))) ComboBox1->removeItem(i);
     ComboBox2->setCurrentIndex(DefaultOperator - 1);
-}
-
-QString TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& valor)
-{
-    return PesquisaSQL::Predicado(operador, valor);
 }
 
 void TF_PesquisaGlobal5::B_OKClick()

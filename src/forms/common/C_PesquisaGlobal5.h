@@ -44,14 +44,6 @@ public:
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString& OrderField);
 
-    // The comparison part of the search line for an operator caption of ComboBox2 and a value: the value
-    // trimmed and written as a text literal, in a LIKE pattern for the three word operators.
-    static QString Predicado(const QString& operador, const QString& valor);
-
-    // Marker lines of the query text.
-    static const QString ClausulaWhere;
-    static const QString ClausulaOrderBy;
-
     QWidget* Panel_ToolBar;
     QToolButton* B_OK;
     QToolButton* B_Cancela;

@@ -1,6 +1,6 @@
-#include <data/AliasBanco.h>
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
+#include <data/AliasBanco.h>
 #include <data/U_Inconsistencia.h>
 #include <data/U_Rotinas.h>
 #include <platform/core/Exception.h>

@@ -1,6 +1,6 @@
-#include <data/AliasBanco.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
+#include <data/AliasBanco.h>
 #include <forms/common/ControleCampoCodigo.h>
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>

@@ -1,6 +1,7 @@
 #include <tests/support/ScriptedDialogs.h>
 #include <tests/support/TestPlant.h>
 
+#include <data/U_PesquisaSQL.h>
 #include <forms/common/C_PesquisaGlobal5.h>
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
@@ -141,17 +142,16 @@ TEST(PesquisaGlobal, Predicado)
         {"=", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("= 'ab'")},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(TF_PesquisaGlobal5::Predicado(QString::fromUtf8(c.operador), c.valor), c.esperado)
+        EXPECT_EQ(PesquisaSQL::Predicado(QString::fromUtf8(c.operador), c.valor), c.esperado)
             << c.operador << " " << c.valor.toStdString();
-    EXPECT_THROW(TF_PesquisaGlobal5::Predicado(QStringLiteral("LIKE"), QStringLiteral("x")),
-                 platform::Exception);
+    EXPECT_THROW(PesquisaSQL::Predicado(QStringLiteral("LIKE"), QStringLiteral("x")), platform::Exception);
 }
 
 TEST_P(PesquisaGlobalTest, QueryLinesAfterOpenSearchAndSort)
 {
     empresas({{1, QStringLiteral("Beta abc")}, {2, QStringLiteral("Alfa abc")}, {3, QStringLiteral("Gama")}});
-    const QString where = TF_PesquisaGlobal5::ClausulaWhere;
-    const QString orderBy = TF_PesquisaGlobal5::ClausulaOrderBy;
+    const QString where = PesquisaSQL::ClausulaWhere;
+    const QString orderBy = PesquisaSQL::ClausulaOrderBy;
     abre(
         [&] {
             EXPECT_EQ(d->Query->sql(),
