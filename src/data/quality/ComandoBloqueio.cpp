@@ -79,30 +79,44 @@ constexpr const char* kDesmarcaEtiquetas = "UPDATE KELDA_PCP.LOTE_ENTRADA SET BL
 // and release out until the commit.
 constexpr const char* kUltimoHistorico =
     "SELECT COALESCE(MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA), 0) ULTIMO FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA";
-constexpr const char* kHistoricoLiberacao =
-    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
-    "ID_MOTIVO_BLOQUEIO, "
-    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "
-    "SELECT H.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), "
-    "0, (SELECT sysdate() FROM DUAL), "
-    "usuario(), B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO, CAST(:OBSERVACAO_PARECER AS VARCHAR(2000)) "
-    "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
-    "JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA "
-    "JOIN KELDA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA "
-    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE "
-    "CL.CHAVE = 9) "
-    "AND H.BLOQUEADO = 1 AND LE.BLOQUEADO = 1 "
-    "AND H.DATA_OPERACAO = (SELECT MAX(H2.DATA_OPERACAO) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 "
-    "WHERE H2.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA) "
-    // Dates hold whole seconds: a later row of the same second that is not a block row of this record
-    // (an unblock, or a block under another record) means the label has moved on since.
-    "AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H3 WHERE H3.ID_LOTE_ENTRADA = "
-    "H.ID_LOTE_ENTRADA "
-    "AND H3.DATA_OPERACAO = H.DATA_OPERACAO AND H3.ID_HIST_BLOQUEIO_LOTE_ENTRADA > "
-    "H.ID_HIST_BLOQUEIO_LOTE_ENTRADA "
-    "AND (H3.BLOQUEADO <> 1 OR H3.ID_BLOQUEIO_LOTE_ENTRADA IS NULL "
+// A history row H of a listed record (key list 9) that is its label's latest operation and a block, with
+// the label still flagged: the label the record still holds. Dates hold whole seconds: a later row of the
+// same second that is not a block row of this record (an unblock, or a block under another record) means
+// the label has moved on since.
+#define QC_BLOQUEIO_VIGENTE_DO_REGISTRO                                                                      \
+    "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "                                                                \
+    "JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_BLOQUEIO_LOTE_ENTRADA = "                           \
+    "B.ID_BLOQUEIO_LOTE_ENTRADA "                                                                            \
+    "JOIN KELDA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA "                              \
+    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE " \
+    "CL.CHAVE = 9) "                                                                                         \
+    "AND H.BLOQUEADO = 1 AND LE.BLOQUEADO = 1 "                                                              \
+    "AND H.DATA_OPERACAO = (SELECT MAX(H2.DATA_OPERACAO) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 "      \
+    "WHERE H2.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA) "                                                         \
+    "AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H3 WHERE H3.ID_LOTE_ENTRADA = "      \
+    "H.ID_LOTE_ENTRADA "                                                                                     \
+    "AND H3.DATA_OPERACAO = H.DATA_OPERACAO AND H3.ID_HIST_BLOQUEIO_LOTE_ENTRADA > "                         \
+    "H.ID_HIST_BLOQUEIO_LOTE_ENTRADA "                                                                       \
+    "AND (H3.BLOQUEADO <> 1 OR H3.ID_BLOQUEIO_LOTE_ENTRADA IS NULL "                                         \
     "OR H3.ID_BLOQUEIO_LOTE_ENTRADA <> H.ID_BLOQUEIO_LOTE_ENTRADA)) "
+// One unblock row per block row the listed records still hold, carrying the record's document and the
+// opinion.
+#define QC_HISTORICO_LIBERACAO                                                                               \
+    "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "                \
+    "ID_MOTIVO_BLOQUEIO, "                                                                                   \
+    "BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, OBSERVACAO_PARECER) "    \
+    "SELECT H.ID_LOTE_ENTRADA, CAST(:ID_SETOR_INDUSTRIA AS INTEGER), "                                       \
+    "CAST(:ID_MOTIVO_BLOQUEIO AS INTEGER), 0, (SELECT sysdate() FROM DUAL), "                                \
+    "usuario(), B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO, CAST(:OBSERVACAO_PARECER AS "                \
+    "VARCHAR(2000)) " QC_BLOQUEIO_VIGENTE_DO_REGISTRO
+constexpr const char* kHistoricoLiberacao = QC_HISTORICO_LIBERACAO "ORDER BY H.ID_LOTE_ENTRADA";
+// A partial release: only the labels of key list 10 among those the record holds.
+constexpr const char* kHistoricoLiberacaoParcial = QC_HISTORICO_LIBERACAO
+    "AND H.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL "
+    "WHERE CL.CHAVE = 10) "
     "ORDER BY H.ID_LOTE_ENTRADA";
+#undef QC_HISTORICO_LIBERACAO
+#undef QC_BLOQUEIO_VIGENTE_DO_REGISTRO
 // The labels just released: an unblock row of a listed record written after :ULTIMO_HISTORICO. An
 // unblock row left by an earlier release frees nothing: a label flagged again since keeps its flag.
 constexpr const char* kDesmarcaLiberadas =
@@ -112,14 +126,22 @@ constexpr const char* kDesmarcaLiberadas =
     "WHERE H.ID_HIST_BLOQUEIO_LOTE_ENTRADA > :ULTIMO_HISTORICO AND H.BLOQUEADO = 0 "
     "AND H.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE "
     "CL.CHAVE = 9))";
-constexpr const char* kFechaRegistros =
-    "UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA, "
-    "ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO = NUMERO_DOCUMENTO, "
-    "PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER, USUARIO_DESBLOQUEIO = usuario(), DATA_DESBLOQUEIO = "
-    "sysdate() "
-    "WHERE ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE "
+// The release's sector, motive, opinion, user and time on the listed records; the document stays.
+#define QC_REGISTRA_LIBERACAO                                                                                \
+    "UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA, "                  \
+    "ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO = NUMERO_DOCUMENTO, "                        \
+    "PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER, USUARIO_DESBLOQUEIO = usuario(), DATA_DESBLOQUEIO = "        \
+    "sysdate() "                                                                                             \
+    "WHERE ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE "   \
     "CL.CHAVE = 9) "
-    "AND DATA_DESBLOQUEIO IS NULL";
+// Releasing records closes those still open; one closed meanwhile keeps its closing data.
+constexpr const char* kFechaRegistros = QC_REGISTRA_LIBERACAO "AND DATA_DESBLOQUEIO IS NULL";
+// Each step of a partial release is recorded on the return record, open or released before.
+constexpr const char* kRegistraLiberacaoParcial = QC_REGISTRA_LIBERACAO;
+#undef QC_REGISTRA_LIBERACAO
+constexpr const char* kRegistroAberto = "SELECT COUNT(*) QTDE FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
+                                        "WHERE ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA "
+                                        "AND DATA_DESBLOQUEIO IS NULL";
 
 // Key-list rows per insert statement.
 constexpr qsizetype kLinhasPorComando = 500;
@@ -178,13 +200,18 @@ private:
     bool m_feita = false;
 };
 
-// Empties key lists 1 and 9 and writes the keys into `lista`, a few hundred rows per statement.
+// Empties key lists 1, 9 and 10: a write sees only the keys it was handed.
+void limpaListas(Executor& sql)
+{
+    for (int lista : {ListaChaves::Etiquetas, ListaChaves::Registros, ListaChaves::EtiquetasParciais}) {
+        sql.valores.insert(QStringLiteral("CHAVE"), lista);
+        sql(kLimpaLista);
+    }
+}
+
+// Writes the keys into key list `lista`, a few hundred rows per statement.
 void preencheLista(Executor& sql, int lista, const QList<qint64>& chaves)
 {
-    sql.valores.insert(QStringLiteral("CHAVE"), ListaChaves::Etiquetas);
-    sql(kLimpaLista);
-    sql.valores.insert(QStringLiteral("CHAVE"), ListaChaves::Registros);
-    sql(kLimpaLista);
     Executor ins = sql;
     ins.valores.clear();
     ins.valores.insert(QStringLiteral("CHAVE"), lista);
@@ -199,6 +226,17 @@ void preencheLista(Executor& sql, int lista, const QList<qint64>& chaves)
         }
         ins(texto);
     }
+}
+
+// The release of the records in key list 9: one unblock row per label they still hold, the labels' flags
+// cleared, and the records marked by `registra`. Returns the labels released.
+qint64 liberaRegistros(Executor& sql, const char* historico, const char* registra)
+{
+    sql.valores.insert(QStringLiteral("ULTIMO_HISTORICO"), qlonglong(sql.valor(kUltimoHistorico)));
+    const qint64 liberadas = sql.executa(historico);
+    sql.executa(kDesmarcaLiberadas);
+    sql.executa(registra);
+    return liberadas;
 }
 
 } // namespace
@@ -226,10 +264,10 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
     ResultadoBloqueio r;
     Transacao transacao(m_sessao);
     sql(kTravaBloqueios);
-    const bool registros = entrada.operacao == OperacaoBloqueio::LiberacaoRegistros;
-    preencheLista(sql, registros ? ListaChaves::Registros : ListaChaves::Etiquetas, chaves);
+    limpaListas(sql);
     switch (entrada.operacao) {
     case OperacaoBloqueio::Bloqueio:
+        preencheLista(sql, ListaChaves::Etiquetas, chaves);
         r.selecionadas = chaves.size();
         // Labels blocked by another operator since they were selected are already held elsewhere:
         // with none left there is nothing to block and no record is written.
@@ -242,16 +280,40 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
         r.ignoradas = r.selecionadas - r.gravadas;
         break;
     case OperacaoBloqueio::DesbloqueioEtiquetas:
+        preencheLista(sql, ListaChaves::Etiquetas, chaves);
         r.selecionadas = chaves.size();
         r.gravadas = sql.executa(kHistoricoDesbloqueioEtiquetas);
         sql.executa(kDesmarcaEtiquetas);
         r.ignoradas = r.selecionadas - r.gravadas;
         break;
     case OperacaoBloqueio::LiberacaoRegistros:
+        preencheLista(sql, ListaChaves::Registros, chaves);
+        r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros);
+        break;
+    case OperacaoBloqueio::LiberacaoDocumento:
+        // A document released by another operator meanwhile is left as that release left it.
+        sql.valores.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(entrada.registro));
+        if (sql.valor(kRegistroAberto) == 0) break;
+        preencheLista(sql, ListaChaves::Registros, {entrada.registro});
+        r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros);
+        r.registro = entrada.registro;
+        break;
+    case OperacaoBloqueio::LiberacaoParcial:
+        preencheLista(sql, ListaChaves::Registros, {entrada.registro});
+        preencheLista(sql, ListaChaves::EtiquetasParciais, chaves);
+        r.selecionadas = chaves.size();
         sql.valores.insert(QStringLiteral("ULTIMO_HISTORICO"), qlonglong(sql.valor(kUltimoHistorico)));
-        r.gravadas = sql.executa(kHistoricoLiberacao);
-        sql.executa(kDesmarcaLiberadas);
-        sql.executa(kFechaRegistros);
+        r.gravadas = sql.executa(kHistoricoLiberacaoParcial);
+        // The record keeps the data of the last step that released something.
+        if (r.gravadas > 0) {
+            sql.executa(kDesmarcaLiberadas);
+            sql.executa(kRegistraLiberacaoParcial);
+            r.registro = entrada.registro;
+        }
+        r.ignoradas = r.selecionadas - r.gravadas;
+        // The marked labels travel in key list 10 for this write only.
+        sql.valores.insert(QStringLiteral("CHAVE"), ListaChaves::EtiquetasParciais);
+        sql(kLimpaLista);
         break;
     }
     transacao.commit();

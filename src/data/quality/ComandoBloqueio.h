@@ -9,9 +9,16 @@ namespace platform {
 class Session;
 }
 
-// What the block dialog writes: block labels, release labels one by one (labels tab), or release block
-// records with the labels they still hold (documents and returns tabs).
-enum class OperacaoBloqueio { Bloqueio, DesbloqueioEtiquetas, LiberacaoRegistros };
+// What a block write does: block labels, release labels one by one (labels tab), release block records
+// with the labels they still hold (documents and returns tabs), release one open record with its labels
+// (the document detail), or release some of the labels a return record still holds (the return detail).
+enum class OperacaoBloqueio {
+    Bloqueio,
+    DesbloqueioEtiquetas,
+    LiberacaoRegistros,
+    LiberacaoDocumento,
+    LiberacaoParcial
+};
 
 // The kind of motive an operation takes: block motives for a block, unblock motives otherwise.
 inline Operacao TipoMotivo(OperacaoBloqueio op)
@@ -29,6 +36,7 @@ struct EntradaBloqueio
     QString documento;    // as typed; empty when releasing labels one by one
     QString observacao;   // the observation of a block, the opinion of a release, as typed
     QList<qint64> chaves; // the ticked labels, or the ticked block records when releasing records
+    qint64 registro = 0;  // the block record a detail dialog releases (document or partial release)
 };
 
 // What the write did.
@@ -37,7 +45,9 @@ struct ResultadoBloqueio
     qint64 selecionadas = 0; // labels handed over (blocks and releases by label), without repeats
     qint64 gravadas = 0;     // labels blocked or released: one history row each
     qint64 ignoradas = 0;    // labels handed over that another operator took or moved meanwhile
-    qint64 registro = 0;     // the block record a block wrote (0: none, every label was taken meanwhile)
+    // The block record a block wrote, or that a detail dialog's release closed or updated (0: none: every
+    // label was taken meanwhile, the document was released meanwhile, or no marked label was left).
+    qint64 registro = 0;
 };
 
 // The block dialog's write. It takes the plant-wide write lock, fills the session's key list with the

@@ -21,7 +21,7 @@ inline const char* LetraOperacao(Operacao op)
 namespace ListaChaves {
 inline constexpr int Etiquetas = 1;          // labels to block or release
 inline constexpr int Registros = 9;          // block records to release
-inline constexpr int RegistrosParciais = 10; // block records of a partial release
+inline constexpr int EtiquetasParciais = 10; // labels of a return record to release
 } // namespace ListaChaves
 
 // The screen's three result grids.

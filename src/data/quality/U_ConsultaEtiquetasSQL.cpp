@@ -1,11 +1,13 @@
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
 
-QStringList ConsultaEtiquetasSQL()
+namespace {
+
+// The label's columns the screen's search and a block record's labels share, from the label's id to its
+// latest block operation's opinion. "Blocked" is BLOQUEADO = 1 with a null flag counting as 0; the status
+// is the first rule that holds. `sif` and `documento` are the two derivations that differ.
+QStringList ColunasEtiqueta(const QString& sif, const QString& documento)
 {
-    // "Blocked" is BLOQUEADO = 1 with a null flag counting as 0. The status is the first rule that holds.
     return {
-        QStringLiteral("SELECT TMP.*"),
-        QStringLiteral("  FROM (SELECT CAST(:selecionar AS INTEGER) SELECIONADO,"),
         QStringLiteral("               LE.ID_LOTE_ENTRADA,"),
         QStringLiteral("               PR.CODIGO_PRODUTO,"),
         QStringLiteral("               PR.DESCRICAO DESCRICAO_PRODUTO,"),
@@ -54,7 +56,7 @@ QStringList ConsultaEtiquetasSQL()
                        "reformata_cod_rastreabilidade(COALESCE(E.CODIGO_EMPRESA, AL.CODIGO_EMPRESA),"),
         QStringLiteral("                                                           IT.RASTREABILIDADE)"),
         QStringLiteral("                      END, 1, 20) CODIGO_RASTREABILIDADE,"),
-        QStringLiteral("               COALESCE(LE.CODIGO_SIF, LP.SIF, E.SIF) SIF,"),
+        QStringLiteral("               ") + sif + QStringLiteral(" SIF,"),
         QStringLiteral(
             "               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DATA_OPERACAO END DATA_BLOQUEIO,"),
         QStringLiteral(
@@ -74,15 +76,17 @@ QStringList ConsultaEtiquetasSQL()
         QStringLiteral("               COALESCE(LE.BLOQUEADO, 0) SITUACAO_BLOQUEIO,"),
         QStringLiteral("               H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,"),
         QStringLiteral("               H.ID_BLOQUEIO_LOTE_ENTRADA,"),
-        QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.NUMERO_DOCUMENTO END "
-                       "NUMERO_DOCUMENTO,"),
-        QStringLiteral("               H.OBSERVACAO_PARECER,"),
-        QStringLiteral("               LE.ID_RECEPCAO_ORIGEM,"),
-        QStringLiteral("               LE.ID_RASTREIO_ORIGEM,"),
-        QStringLiteral("               IR.DOCUMENTO DOCUMENTO_ORIGEM,"),
-        QStringLiteral("               IR.LOTE LOTE_ORIGEM,"),
-        QStringLiteral("               IR.SIF SIF_ORIGEM"),
-        QStringLiteral("          FROM KELDA_PCP.LOTE_ENTRADA LE"),
+        QStringLiteral("               ") + documento + QStringLiteral(" NUMERO_DOCUMENTO,"),
+        QStringLiteral("               H.OBSERVACAO_PARECER"),
+    };
+}
+
+// The label's sources: product, stock location, company, address, room, sales order and destination, the
+// production order's item and line, the latest block operation H (joined by `historico`), the receipt,
+// the return lot and the deboning that consumed it.
+QStringList JuncoesEtiqueta(const QString& historico)
+{
+    return {
         QStringLiteral(
             "          JOIN KELDA_VEN.PRODUTO PR ON LE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO"),
         QStringLiteral(
@@ -101,8 +105,7 @@ QStringList ConsultaEtiquetasSQL()
             "                                               AND LE.ID_TABELA_PCP = IT.ID_TABELA_PCP"),
         QStringLiteral(
             "          LEFT JOIN KELDA_PCP.LINHA_PRODUCAO LP ON LE.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO"),
-        QStringLiteral("          LEFT JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON LE.ID_LOTE_ENTRADA = "
-                       "H.ID_LOTE_ENTRADA"),
+        historico,
         QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_RECEPCAO_PRODUTO IP ON "
                        "LE.ID_ITEM_RECEPCAO_PRODUTO = IP.ID_ITEM_RECEPCAO_PRODUTO"),
         QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_LOTE_DEVOLUCAO ID ON LE.ID_ITEM_LOTE_DEVOLUCAO = "
@@ -111,6 +114,32 @@ QStringList ConsultaEtiquetasSQL()
             "          LEFT JOIN KELDA_VEN.LOTE_DEVOLUCAO LD ON ID.ID_LOTE_DEVOLUCAO = LD.ID_LOTE_DEVOLUCAO"),
         QStringLiteral(
             "          LEFT JOIN KELDA_PEC.PESAGEM_DESOSSA PD ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"),
+    };
+}
+
+} // namespace
+
+QStringList ConsultaEtiquetasSQL()
+{
+    QStringList sql{
+        QStringLiteral("SELECT TMP.*"),
+        QStringLiteral("  FROM (SELECT CAST(:selecionar AS INTEGER) SELECIONADO,"),
+    };
+    sql << ColunasEtiqueta(
+        QStringLiteral("COALESCE(LE.CODIGO_SIF, LP.SIF, E.SIF)"),
+        QStringLiteral("CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.NUMERO_DOCUMENTO END"));
+    sql.last() += QLatin1Char(',');
+    sql << QStringList{
+        QStringLiteral("               LE.ID_RECEPCAO_ORIGEM,"),
+        QStringLiteral("               LE.ID_RASTREIO_ORIGEM,"),
+        QStringLiteral("               IR.DOCUMENTO DOCUMENTO_ORIGEM,"),
+        QStringLiteral("               IR.LOTE LOTE_ORIGEM,"),
+        QStringLiteral("               IR.SIF SIF_ORIGEM"),
+        QStringLiteral("          FROM KELDA_PCP.LOTE_ENTRADA LE"),
+    };
+    sql << JuncoesEtiqueta(QStringLiteral("          LEFT JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON "
+                                          "LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"));
+    sql << QStringList{
         QStringLiteral("          LEFT JOIN KELDA_PCP.RECEPCAO_ITEM_RASTREADO IR ON LE.ID_RASTREIO_ORIGEM = "
                        "IR.ID_RECEPCAO_ITEM_RASTREADO"),
         // Labels held through a customer return are listed on the returns tab only.
@@ -176,6 +205,7 @@ QStringList ConsultaEtiquetasSQL()
         QStringLiteral(" /*P_SIF(I)*/ AND TMP.SIF = :SIF /*P_SIF(F)*/"),
         QStringLiteral(" ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO"),
     };
+    return sql;
 }
 
 QStringList SecoesConsultaEtiquetas()
@@ -205,4 +235,21 @@ QStringList SecoesConsultaEtiquetas()
             QStringLiteral("P_DOCUMENTO_ORIGEM"),
             QStringLiteral("P_LOTE_ORIGEM"),
             QStringLiteral("P_SIF_ORIGEM")};
+}
+
+QStringList ConsultaEtiquetasDoBloqueioSQL(bool somenteBloqueadas)
+{
+    QStringList sql;
+    // The return's labels are ticked in the dialog before a partial release.
+    sql << (somenteBloqueadas ? QStringLiteral("SELECT CAST(0 AS INTEGER) SELECIONADO,")
+                              : QStringLiteral("SELECT"));
+    sql << ColunasEtiqueta(QStringLiteral("COALESCE(LP.SIF, E.SIF)"), QStringLiteral("H.NUMERO_DOCUMENTO"));
+    sql << QStringLiteral("  FROM KELDA_PCP.LOTE_ENTRADA LE");
+    // The record's labels are those whose latest block operation is one of its rows.
+    sql << JuncoesEtiqueta(QStringLiteral("          JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON "
+                                          "LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"));
+    sql << QStringLiteral(" WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA");
+    if (somenteBloqueadas) sql << QStringLiteral("   AND COALESCE(LE.BLOQUEADO, 0) = 1");
+    sql << QStringLiteral(" ORDER BY PR.CODIGO_PRODUTO, LE.DATA_PRODUCAO, LE.ID_LOTE_ENTRADA");
+    return sql;
 }
