@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +33,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
 
     B_Sair = AdicionaBotao(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
                            style()->standardIcon(QStyle::SP_DialogCloseButton), 65);
+    m_acaoSair = ToolBar1->actions().constLast();
     connect(B_Sair, &QToolButton::clicked, this, platform::guarded(this, &TF_Single_Form5::B_SairClick));
 
     PopupMenu3 = new QMenu(this);
@@ -57,7 +60,7 @@ TF_Single_Form5::~TF_Single_Form5()
 }
 
 QToolButton* TF_Single_Form5::AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,
-                                            const QIcon& glyph, int largura)
+                                            const QIcon& glyph, int largura, bool antesDeSair)
 {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(nome);
@@ -68,7 +71,10 @@ QToolButton* TF_Single_Form5::AdicionaBotao(const QString& nome, const QString& 
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(largura, 26 + 4);
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
-    ToolBar1->addWidget(b);
+    if (antesDeSair && m_acaoSair)
+        ToolBar1->insertWidget(m_acaoSair, b);
+    else
+        ToolBar1->addWidget(b);
     return b;
 }
 
@@ -96,6 +102,26 @@ void TF_Single_Form5::keyPressEvent(QKeyEvent* e)
 void TF_Single_Form5::FormCreate()
 {
     QCoreApplication::processEvents();
+}
+
+void TF_Single_Form5::PintaSomenteLeitura(QWidget* campo)
+{
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    campo->setPalette(p);
+}
+
+void TF_Single_Form5::LimitaTexto(QPlainTextEdit* memo, int maximo)
+{
+    connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maximo] {
+        const QString t = memo->toPlainText();
+        if (t.size() <= maximo) return;
+        const QSignalBlocker bloqueio(memo);
+        memo->setPlainText(t.left(maximo));
+        QTextCursor c = memo->textCursor();
+        c.movePosition(QTextCursor::End);
+        memo->setTextCursor(c);
+    });
 }
 
 void TF_Single_Form5::MarcaGradeClassica(QWidget* grade)

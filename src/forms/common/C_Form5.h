@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QPlainTextEdit;
 class QToolButton;
 
 // A working screen: the frame plus the "&Sair" button, Esc to close, and Enter moving on like Tab.
@@ -33,8 +34,15 @@ public:
     bool FormKeyPress(QObject* target, int key);
 
     // A toolbar button in the module's style: flat, glyph above a bold navy caption, hint shown.
+    // `antesDeSair`: placed before the "&Sair" button instead of after the last one.
     QToolButton* AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,
-                               const QIcon& glyph, int largura = 70);
+                               const QIcon& glyph, int largura = 70, bool antesDeSair = false);
+
+    // A field the operator can read but not change, painted with the button face.
+    static void PintaSomenteLeitura(QWidget* campo);
+    // A memo that holds at most `maximo` characters, as its column does: what is typed or pasted beyond
+    // is cut.
+    static void LimitaTexto(QPlainTextEdit* memo, int maximo);
 
     // A data grid of the classic kind takes Enter to move to its next column; result grids let it go.
     static void MarcaGradeClassica(QWidget* grade);
@@ -67,4 +75,5 @@ private:
     bool m_mostrada = false;
     const QEvent* m_ultimaTecla = nullptr;
     QPointer<QWidget> m_ultimoAlvo;
+    QAction* m_acaoSair = nullptr;
 };

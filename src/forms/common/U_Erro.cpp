@@ -21,15 +21,6 @@
 
 TF_Erro* F_Erro = nullptr;
 
-namespace {
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* ours = dynamic_cast<const platform::Exception*>(&e)) return ours->message();
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("F_Erro"));
@@ -100,7 +91,7 @@ void TF_Erro::Copiarinformaestcnicas1Click()
 void TF_Erro::Translate(QObject* Sender, const std::exception& E)
 {
     Q_UNUSED(Sender);
-    const QString mensagem = mensagemDe(E);
+    const QString mensagem = platform::messageOf(E);
     if (mensagem.contains(QStringLiteral("CTB_ONLINE"))) {
         ContabilizacaoOnline();
         return;

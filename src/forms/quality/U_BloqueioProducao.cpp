@@ -7,6 +7,7 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
+#include <forms/quality/GradeQualidade.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
@@ -23,53 +24,7 @@ using platform::Dialogs;
 
 TF_BloqueioProducao* F_BloqueioProducao = nullptr;
 
-namespace {
-
-using Coluna = platform::ResultGrid::Column;
-
-Coluna coluna(const char* campo, const char* titulo)
-{
-    Coluna c;
-    c.field = QString::fromUtf8(campo);
-    c.caption = QString::fromUtf8(titulo);
-    return c;
-}
-
-// A column the operator does not see; `escolhida`: whether the column chooser offers it.
-Coluna colunaOculta(const char* campo, bool escolhida = true)
-{
-    Coluna c = coluna(campo, campo);
-    c.visible = false;
-    c.customizable = escolhida;
-    return c;
-}
-
-// Quantities and weights with their totals under the grid.
-Coluna colunaQuantidade(const char* campo, const char* titulo, platform::ResultGrid::Summary total)
-{
-    Coluna c = coluna(campo, titulo);
-    c.footer = total;
-    c.footerMask = QStringLiteral(",0");
-    return c;
-}
-
-Coluna colunaPeso(const char* campo, const char* titulo)
-{
-    Coluna c = coluna(campo, titulo);
-    c.footer = platform::ResultGrid::Summary::Sum;
-    c.footerMask = QStringLiteral(",0.000");
-    c.mask = QStringLiteral(",0.000");
-    return c;
-}
-
-Coluna colunaMemo(const char* campo, const char* titulo, QSize popup)
-{
-    Coluna c = coluna(campo, titulo);
-    c.memoPopup = popup;
-    return c;
-}
-
-} // namespace
+using namespace GradeQualidade;
 
 // The layout lives in U_BloqueioProducao.ui; the code adds what a form file cannot say (the base
 // screen's toolbar, the style's icons, the queries and the grid columns) and then the behaviour.
@@ -293,40 +248,12 @@ void TF_BloqueioProducao::MontaConsultaEtiquetas()
 void TF_BloqueioProducao::MontaGrades()
 {
     cxGridLoteEntrada->setQuery(Q_LoteEntrada);
-    QList<Coluna> colunas;
-    Coluna selecao = coluna("SELECIONADO", "");
-    selecao.filterable = false;
-    selecao.customizable = false;
-    colunas << selecao << coluna("CODIGO_PRODUTO", "Código")
-            << coluna("DESCRICAO_PRODUTO", "Descrição Produto") << coluna("NUMERO_CAIXA", "Etiqueta")
-            << colunaQuantidade("QUANTIDADE_ETIQUETA", "Quantidade", platform::ResultGrid::Summary::Count)
-            << colunaPeso("PESO", "Peso");
-    for (auto [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"NUMERO_DOCUMENTO", "Número Documento"},
-             {"STATUS", "Status"},
-             {"DESCRICAO_ENDERECO", "Endereço"},
-             {"DESCRICAO_CAMARA", "Câmara"},
-             {"ID_RECEPCAO_ORIGEM", "Ordem Recebimento"},
-             {"ID_RASTREIO_ORIGEM", "ID Rastreio"},
-             {"LOTE_ORIGEM", "Lote Origem"},
-             {"DOCUMENTO_ORIGEM", "Documento Origem"},
-             {"SIF_ORIGEM", "SIF Origem"},
-             {"ID_PALLET", "Pallet"},
-             {"ID_TABELA_PCP", "Ordem Produção"},
-             {"ID_ORDEM_VENDA", "Ordem Venda"},
-             {"MERCADO_DESTINO", "Mercado Destino"},
-             {"DATA_PRODUCAO", "Data Produção"},
-             {"DATA_ABATE", "Data Abate"},
-             {"CODIGO_RASTREABILIDADE", "Rastreabilidade"},
-             {"SIF", "SIF"},
-             {"DATA_BLOQUEIO", "Data Bloqueio"},
-             {"USUARIO_BLOQUEIO", "Usuário Bloqueio"},
-             {"DESCRICAO_SETOR_INDUSTRIA", "Setor Bloqueio"},
-             {"DESCRICAO_MOTIVO_BLOQUEIO", "Motivo Bloqueio"}})
-        colunas << coluna(f, c);
-    colunas << colunaOculta("ID_LOTE_ENTRADA") << coluna("ID_RECEPCAO_PRODUTO", "Recepção")
-            << coluna("ID_BOLETIM_OCORRENCIA_DEV", "B.O.") << coluna("DS_LINHA_PRODUCAO", "Linha de Produção")
-            << colunaOculta("SITUACAO_BLOQUEIO") << colunaOculta("ID_BLOQUEIO_LOTE_ENTRADA", false);
+    QList<Coluna> colunas{colunaSelecao()};
+    colunas << colunasEtiqueta(
+        {coluna("NUMERO_DOCUMENTO", "Número Documento")},
+        {coluna("ID_RECEPCAO_ORIGEM", "Ordem Recebimento"), coluna("ID_RASTREIO_ORIGEM", "ID Rastreio"),
+         coluna("LOTE_ORIGEM", "Lote Origem"), coluna("DOCUMENTO_ORIGEM", "Documento Origem"),
+         coluna("SIF_ORIGEM", "SIF Origem")});
     cxGridLoteEntrada->setColumns(colunas);
     cxGridLoteEntrada->setCheckField(QStringLiteral("SELECIONADO"));
     cxGridLoteEntrada->setContextMenu(PopupMenuGrid);
@@ -373,12 +300,9 @@ void TF_BloqueioProducao::MontaGrades()
     for (QToolButton* b :
          {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
         b->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    // The label inquiry and the three block-detail dialogs are not part of this module yet: their buttons
-    // keep following the rows (the states stay right for when the dialogs come) but are not shown, so
-    // that no button on the screen does nothing.
-    for (QToolButton* b :
-         {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
-        b->setVisible(false);
+    // The label inquiry is not part of this module yet: its button keeps following the rows (the state
+    // stays right for when the inquiry comes) but is not shown, so that no button on the screen does
+    // nothing.
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == B_ConsultaEtiqueta) a->setVisible(false);
     const std::pair<QStyle::StandardPixmap, std::array<QToolButton*, 3>> icones[] = {
@@ -446,6 +370,8 @@ void TF_BloqueioProducao::LigaEventos()
     connect(cxGridLoteEntrada, &platform::ResultGrid::checkChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Etiquetas));
     // A double click on a label will open the label inquiry, which is not part of the module yet.
+    connect(Spb_DetalhesBloqueio, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::Spb_DetalhesBloqueioClick));
     connect(b_SelecionarTodos, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::b_SelecionarTodosClick));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -459,6 +385,8 @@ void TF_BloqueioProducao::LigaEventos()
     // queries are made).
     QObject::connect(Label4, &platform::LinkLabel::clicked, CkB_DataBloqueio, &QCheckBox::click);
     QObject::connect(Label13, &platform::LinkLabel::clicked, CkB_Documentos, &QCheckBox::click);
+    connect(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick));
     connect(Grid_DocumentosBloqueados, &platform::ResultGrid::checkChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Documentos));
     connect(SpeedButton3, &QToolButton::clicked, this,
@@ -479,6 +407,8 @@ void TF_BloqueioProducao::LigaEventos()
         Edt_DocumentoDevolucao->setText(t.toUpper());
         Edt_DocumentoDevolucao->setCursorPosition(cursor);
     });
+    connect(Spb_DetalhesDevolucaoBloqueio, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick));
     connect(Grid_Devolucao, &platform::ResultGrid::checkChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Devolucoes));
     connect(SpeedButton7, &QToolButton::clicked, this,

@@ -274,6 +274,11 @@ public:
     // Commands of later screens
     void B_ConsultaEtiquetaClick();
 
+    // The block detail dialogs of the current row of each tab.
+    void Spb_DetalhesBloqueioClick();
+    void Spb_DetalhesDocumentosBloqueioClick();
+    void Spb_DetalhesDevolucaoBloqueioClick();
+
     // Blocking and unblocking
     void B_BloquearClick();
     void B_DesbloquearClick();
@@ -291,6 +296,7 @@ public:
     void Edt_DocumentoExit();
     void Qr_Bloqueio_DevolucaoBeforeOpen();
     void Qr_Bloqueio_DevolucaoAfterOpen();
+    void Qr_Bloqueio_DevolucaoAfterScroll();
     void Qr_Bloqueio_DevolucaoAfterClose();
     void RdG_SituacaoDevolucaoClick();
     void CkB_PeriodoClick();
@@ -307,7 +313,6 @@ private:
     void LigaEventos();
     // The descriptors of every code field of the three tabs.
     void RegistraCamposCodigo();
-    void ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta);
     void MostraTotais(QLabel* qtde, QLabel* peso, double quantidade, double pesoTotal);
     void TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde,
                           const QString& peso, QLabel* lblQtde, QLabel* lblPeso);

@@ -5,29 +5,11 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/CamposCodigoSQL.h>
 #include <forms/common/ControleCampoCodigo.h>
+#include <forms/quality/RegrasSetorMotivo.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
 
 using platform::Dialogs;
-
-namespace {
-
-void foca(QWidget* w)
-{
-    if (w->isEnabled() && w->isVisible()) w->setFocus();
-}
-
-// Shows a refusal, empties the caption, puts the operator back in the field when it can take the focus
-// and ends the exit silently.
-[[noreturn]] void recusa(const QString& aviso, QLabel* legenda, QWidget* campo)
-{
-    Dialogs::current().warning(aviso);
-    legenda->clear();
-    foca(campo);
-    platform::abortSilently();
-}
-
-} // namespace
 
 void TF_BloqueioProducao::RegistraCamposCodigo()
 {
@@ -287,40 +269,13 @@ void TF_BloqueioProducao::edtLoteOrigemExit()
 
 void TF_BloqueioProducao::edtSetorResponsavelExit()
 {
-    if (edtSetorResponsavel->value() == 0) {
-        Lbl_SetorResponsavel->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    const auto setor = CamposCodigoSQL::SetorCadastrado(qint64(edtSetorResponsavel->value()));
-    if (!setor)
-        recusa(QStringLiteral("Setor Responsável inválido ou não cadastrado."), Lbl_SetorResponsavel,
-               edtSetorResponsavel);
-    if (!setor->ativo)
-        recusa(QStringLiteral("Setor Responsável ") + setor->descricao +
-                   QStringLiteral(" inativo no sistema."),
-               Lbl_SetorResponsavel, edtSetorResponsavel);
-    Lbl_SetorResponsavel->setText(setor->descricao);
+    SaiSetorResponsavel(edtSetorResponsavel, Lbl_SetorResponsavel, QStringLiteral("<Todos>"));
 }
 
 void TF_BloqueioProducao::edtMotivoBloqueioExit()
 {
-    if (edtMotivoBloqueio->value() == 0) {
-        Lbl_MotivoBloqueio->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    const auto motivo = CamposCodigoSQL::MotivoCadastrado(qint64(edtMotivoBloqueio->value()));
-    if (!motivo)
-        recusa(QStringLiteral("Motivo Bloqueio inválido ou não cadastrado."), Lbl_MotivoBloqueio,
-               edtMotivoBloqueio);
-    if (!motivo->ativo)
-        recusa(QStringLiteral("Motivo Bloqueio ") + motivo->descricao +
-                   QStringLiteral(" inativo no sistema."),
-               Lbl_MotivoBloqueio, edtMotivoBloqueio);
-    if (motivo->tipo != Operacao::Bloqueio)
-        recusa(QStringLiteral("Motivo Bloqueio ") + motivo->descricao +
-                   QStringLiteral(" não é do tipo de Bloqueio."),
-               Lbl_MotivoBloqueio, edtMotivoBloqueio);
-    Lbl_MotivoBloqueio->setText(motivo->descricao);
+    SaiMotivo(edtMotivoBloqueio, Lbl_MotivoBloqueio, QStringLiteral("<Todos>"),
+              QStringLiteral("Motivo Bloqueio"), Operacao::Bloqueio);
 }
 
 void TF_BloqueioProducao::Edt_PedidoExit()
@@ -331,16 +286,16 @@ void TF_BloqueioProducao::Edt_PedidoExit()
     }
     const auto pedido = CamposCodigoSQL::PedidoComBoletim(qint64(Edt_Pedido->value()));
     if (!pedido)
-        recusa(QStringLiteral("Pedido inválido ou não cadastrado."), Lbl_DescricaoPedido, Edt_Pedido);
+        RecusaCampo(QStringLiteral("Pedido inválido ou não cadastrado."), Lbl_DescricaoPedido, Edt_Pedido);
     if (!pedido->boletim)
-        recusa(QStringLiteral("Pedido ") + Edt_Pedido->text() +
-                   QStringLiteral(" não pertence a um Boletim de Ocorrência."),
-               Lbl_DescricaoPedido, Edt_Pedido);
+        RecusaCampo(QStringLiteral("Pedido ") + Edt_Pedido->text() +
+                        QStringLiteral(" não pertence a um Boletim de Ocorrência."),
+                    Lbl_DescricaoPedido, Edt_Pedido);
     if (Edt_BO->value() != 0 && qint64(Edt_BO->value()) != *pedido->boletim)
-        recusa(QStringLiteral("Pedido ") + Edt_Pedido->text() +
-                   QStringLiteral(" não pertence ao Boletim de Ocorrência ") + Edt_BO->text() +
-                   QStringLiteral("."),
-               Lbl_DescricaoPedido, Edt_Pedido);
+        RecusaCampo(QStringLiteral("Pedido ") + Edt_Pedido->text() +
+                        QStringLiteral(" não pertence ao Boletim de Ocorrência ") + Edt_BO->text() +
+                        QStringLiteral("."),
+                    Lbl_DescricaoPedido, Edt_Pedido);
     Lbl_DescricaoPedido->setText(
         QStringLiteral("Data Emissão ") +
         (pedido->emissao.isValid() ? pedido->emissao.date().toString(FormatoDataCurta) : QString()));
@@ -354,14 +309,15 @@ void TF_BloqueioProducao::Edt_BOExit()
     }
     const auto boletim = CamposCodigoSQL::BoletimDeDevolucao(qint64(Edt_BO->value()));
     if (!boletim)
-        recusa(QStringLiteral("Boletim de Ocorrência inválido ou não cadastrado."), Lbl_DescricaoBO, Edt_BO);
+        RecusaCampo(QStringLiteral("Boletim de Ocorrência inválido ou não cadastrado."), Lbl_DescricaoBO,
+                    Edt_BO);
     if (Edt_Pedido->value() != 0 && (!boletim->pedido || qint64(Edt_Pedido->value()) != *boletim->pedido))
-        recusa(QStringLiteral("Boletim de Ocorrência ") + boletim->descricao +
-                   QStringLiteral(" não pertence ao Pedido ") + Edt_Pedido->text() + QStringLiteral("."),
-               Lbl_DescricaoBO, Edt_BO);
+        RecusaCampo(QStringLiteral("Boletim de Ocorrência ") + boletim->descricao +
+                        QStringLiteral(" não pertence ao Pedido ") + Edt_Pedido->text() + QStringLiteral("."),
+                    Lbl_DescricaoBO, Edt_BO);
     if (!boletim->recepcaoFisica)
-        recusa(QStringLiteral("Boletim de Ocorrência ") + boletim->descricao +
-                   QStringLiteral(" não é do tipo de Devolução Física."),
-               Lbl_DescricaoBO, Edt_BO);
+        RecusaCampo(QStringLiteral("Boletim de Ocorrência ") + boletim->descricao +
+                        QStringLiteral(" não é do tipo de Devolução Física."),
+                    Lbl_DescricaoBO, Edt_BO);
     Lbl_DescricaoBO->setText(boletim->descricao);
 }

@@ -1,6 +1,9 @@
 // The block and unblock commands of the quality-control screen.
 #include <forms/quality/U_BloqueioProducao.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
+#include <forms/quality/U_BloqueioProducaoDetalheDevolucao.h>
+#include <forms/quality/U_BloqueioProducaoDetalheDocumento.h>
+#include <forms/quality/U_BloqueioProducaoDetalheEtiqueta.h>
 
 #include <data/quality/ComandoBloqueio.h>
 #include <platform/widgets/Dialogs.h>
@@ -115,5 +118,37 @@ void TF_BloqueioProducao::B_DesbloquearClick()
     dialogo->V_Chaves = chaves;
     if (aba != TbS_Etiquetas && marcados == 1)
         dialogo->Edt_NumeroDocumento->setText(consulta->asString(QStringLiteral("NUMERO_DOCUMENTO")));
+    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
+}
+
+void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()
+{
+    if (!Q_LoteEntrada->active() || Q_LoteEntrada->recNo() < 0) return;
+    auto dialogo = std::make_unique<TF_BloqueioProducaoDetalheEtiqueta>(this);
+    // The label's latest history row: how it was blocked.
+    dialogo->Abre(Q_LoteEntrada->asInteger(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA")));
+    dialogo->V_TipoOperacao = Operacao::Bloqueio;
+    dialogo->exec();
+}
+
+void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
+{
+    platform::Query* q = Qr_Bloqueio_Lote_Entrada;
+    if (!q->active() || q->recNo() < 0) return;
+    auto dialogo = std::make_unique<TF_BloqueioProducaoDetalheDocumento>(this);
+    dialogo->V_TipoOperacao = Operacao::Desbloqueio;
+    dialogo->Abre(q->asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
+    dialogo->setWindowState(dialogo->windowState() | Qt::WindowMaximized);
+    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
+}
+
+void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
+{
+    platform::Query* q = Qr_Bloqueio_Devolucao;
+    if (!q->active() || q->recNo() < 0) return;
+    auto dialogo = std::make_unique<TF_BloqueioProducaoDetalheDevolucao>(this);
+    dialogo->V_TipoOperacao = Operacao::Desbloqueio;
+    dialogo->Abre(q->asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
+    dialogo->setWindowState(dialogo->windowState() | Qt::WindowMaximized);
     if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
 }

@@ -42,17 +42,7 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     Edt_NumeroDocumento = ui.Edt_NumeroDocumento;
     Lbl_ObservacaoParecer = ui.Lbl_ObservacaoParecer;
     Memo_Observacao = ui.Memo_Observacao;
-    // At most 2000 characters, as the column holds.
-    connect(Memo_Observacao, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = Memo_Observacao->toPlainText();
-        if (t.size() > 2000) {
-            const QSignalBlocker bloqueio(Memo_Observacao);
-            Memo_Observacao->setPlainText(t.left(2000));
-            QTextCursor c = Memo_Observacao->textCursor();
-            c.movePosition(QTextCursor::End);
-            Memo_Observacao->setTextCursor(c);
-        }
-    });
+    LimitaTexto(Memo_Observacao, 2000);
 
     m_campos = new ControleCampoCodigo(this);
     RegistraCamposCodigo();
@@ -152,11 +142,10 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
         throw;
     } catch (const std::exception& e) {
         // The command has rolled its transaction back.
-        const auto* nosso = dynamic_cast<const platform::Exception*>(&e);
         Dialogs::current().error(QStringLiteral("Falha ao ") +
                                  (bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
                                  QStringLiteral(" os Produtos da Produção!") + QStringLiteral("\n") +
-                                 (nosso ? nosso->message() : QString::fromUtf8(e.what())));
+                                 platform::messageOf(e));
     }
     if (gravou && resultado.ignoradas > 0) {
         if (bloqueio && resultado.gravadas == 0)

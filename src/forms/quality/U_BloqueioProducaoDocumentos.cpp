@@ -62,6 +62,7 @@ void TF_BloqueioProducao::MontaConsultasDocumentos()
     Qr_Bloqueio_Devolucao->setSql(ConsultaDevolucoesSQL());
     Qr_Bloqueio_Devolucao->beforeOpen = [this](platform::Query&) { Qr_Bloqueio_DevolucaoBeforeOpen(); };
     Qr_Bloqueio_Devolucao->afterOpen = [this](platform::Query&) { Qr_Bloqueio_DevolucaoAfterOpen(); };
+    Qr_Bloqueio_Devolucao->afterScroll = [this](platform::Query&) { Qr_Bloqueio_DevolucaoAfterScroll(); };
     Qr_Bloqueio_Devolucao->afterClose = [this](platform::Query&) { Qr_Bloqueio_DevolucaoAfterClose(); };
 
     connect(CkB_DataBloqueio, &QCheckBox::clicked, this,
@@ -180,12 +181,18 @@ void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoBeforeOpen()
 
 void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoAfterOpen()
 {
-    platform::Query& q = *Qr_Bloqueio_Devolucao;
     B_ConsultaEtiqueta->setEnabled(false);
     B_Bloquear->setEnabled(false);
-    // Something left to release on the first row.
-    const bool pendente = !q.isEmpty() && q.asInteger(QStringLiteral("QTDE_ETIQUETAS_DESBLOQUEADA")) !=
-                                              q.asInteger(QStringLiteral("QTDE_ETIQUETAS"));
+    Qr_Bloqueio_DevolucaoAfterScroll();
+}
+
+void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoAfterScroll()
+{
+    // Something left to release on the current row.
+    const platform::Query& q = *Qr_Bloqueio_Devolucao;
+    const bool pendente = q.active() && q.recNo() >= 0 &&
+                          q.asInteger(QStringLiteral("QTDE_ETIQUETAS_DESBLOQUEADA")) !=
+                              q.asInteger(QStringLiteral("QTDE_ETIQUETAS"));
     B_Desbloquear->setEnabled(pendente);
     Spb_DetalhesDevolucaoBloqueio->setEnabled(pendente);
 }

@@ -1,71 +1,34 @@
 // Selection column, running totals and spreadsheet export of the quality-control screen.
 #include <forms/quality/U_BloqueioProducao.h>
 
-#include <data/U_ExportaGrid.h>
+#include <forms/quality/GradeQualidade.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
 
 using platform::Dialogs;
 
-namespace {
-const QString kMascaraQtde = QStringLiteral("###,###,##0.00");
-const QString kMascaraPeso = QStringLiteral("###,###,##0.000");
+using namespace GradeQualidade;
 
+namespace {
 double numero(const QVariant& v)
 {
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? d : 0;
 }
-
-// Repainting suspended and the query's after-scroll held while many rows change.
-struct Suspenso
-{
-    platform::ResultGrid* grade;
-    platform::Query* consulta;
-    Suspenso(platform::ResultGrid* g, platform::Query* q) : grade(g), consulta(q)
-    {
-        grade->setUpdatesEnabled(false);
-        consulta->disableControls();
-    }
-    ~Suspenso()
-    {
-        consulta->enableControls();
-        grade->setUpdatesEnabled(true);
-    }
-};
 } // namespace
 
 void TF_BloqueioProducao::MostraTotais(QLabel* qtde, QLabel* peso, double quantidade, double pesoTotal)
 {
-    qtde->setText(platform::formatNumber(quantidade, kMascaraQtde));
-    peso->setText(platform::formatNumber(pesoTotal, kMascaraPeso));
+    GradeQualidade::MostraTotais(qtde, peso, {quantidade, pesoTotal});
 }
 
 void TF_BloqueioProducao::TotalizaComChave(platform::ResultGrid* grade, const QString& chave,
                                            const QString& qtde, const QString& peso, QLabel* lblQtde,
                                            QLabel* lblPeso)
 {
-    platform::Query* q = grade->query();
-    double quantidade = 0, pesoTotal = 0;
-    if (q->active()) {
-        const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
-        const int cChave = q->fieldIndex(chave);
-        const int cQtde = q->fieldIndex(qtde);
-        const int cPeso = q->fieldIndex(peso);
-        QVariant ultima = 0;
-        for (int linha : grade->rowsInViewOrder()) {
-            if (numero(q->value(linha, cSel)) != 1) continue;
-            const QVariant k = q->value(linha, cChave);
-            // A key repeating the one just counted is one label spread over several rows.
-            if (numero(k) == numero(ultima)) continue;
-            quantidade += numero(q->value(linha, cQtde));
-            pesoTotal += numero(q->value(linha, cPeso));
-            ultima = k;
-        }
-    }
-    MostraTotais(lblQtde, lblPeso, quantidade, pesoTotal);
+    GradeQualidade::MostraTotais(lblQtde, lblPeso, TotalizaMarcadas(grade, chave, qtde, peso));
 }
 
 void TF_BloqueioProducao::TotalizaSelecao(Grade grade)
@@ -165,35 +128,15 @@ void TF_BloqueioProducao::InverteEtiquetasGrade()
     MostraTotais(Lbl_QtdeSelecionado, Lbl_PesoSelecionado, quantidade, peso);
 }
 
-namespace {
-void marca(platform::ResultGrid* grade, Marcacao modo)
-{
-    platform::Query* q = grade->query();
-    if (!q->active()) return;
-    grade->expandAll();
-    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
-    Suspenso s(grade, q);
-    for (int linha : grade->rowsInViewOrder()) {
-        const bool marcada = numero(q->value(linha, cSel)) != 0;
-        if (modo == Marcacao::Todos && !marcada)
-            q->setValue(linha, cSel, 1);
-        else if (modo == Marcacao::Nenhum)
-            q->setValue(linha, cSel, 0);
-        else if (modo == Marcacao::Inverter)
-            q->setValue(linha, cSel, marcada ? 0 : 1);
-    }
-}
-} // namespace
-
 void TF_BloqueioProducao::MarcaDocumentos(Marcacao modo)
 {
-    marca(Grid_DocumentosBloqueados, modo);
+    Marca(Grid_DocumentosBloqueados, modo);
     TotalizaSelecao(Grade::Documentos);
 }
 
 void TF_BloqueioProducao::MarcaDevolucoes(Marcacao modo)
 {
-    marca(Grid_Devolucao, modo);
+    Marca(Grid_Devolucao, modo);
     TotalizaSelecao(Grade::Devolucoes);
 }
 
@@ -277,21 +220,9 @@ void TF_BloqueioProducao::b_InverterSelecaoClick()
         InverteEtiquetasConsulta();
 }
 
-void TF_BloqueioProducao::ExportaGrade(platform::ResultGrid* grade, platform::Query* consulta)
-{
-    if (!consulta->active() || consulta->isEmpty()) return;
-    grade->setColumnVisible(QStringLiteral("SELECIONADO"), false);
-    struct Volta
-    {
-        platform::ResultGrid* g;
-        ~Volta() { g->setColumnVisible(QStringLiteral("SELECIONADO"), true); }
-    } volta{grade};
-    ExportaGridExcel(*grade);
-}
-
 void TF_BloqueioProducao::Spb_ExportaExcelClick()
 {
-    ExportaGrade(cxGridLoteEntrada, Q_LoteEntrada);
+    ExportaSemSelecao(cxGridLoteEntrada);
 }
 
 void TF_BloqueioProducao::SpeedButton3Click()
@@ -308,7 +239,7 @@ void TF_BloqueioProducao::SpeedButton1Click()
 }
 void TF_BloqueioProducao::SpeedButton4Click()
 {
-    ExportaGrade(Grid_DocumentosBloqueados, Qr_Bloqueio_Lote_Entrada);
+    ExportaSemSelecao(Grid_DocumentosBloqueados);
 }
 void TF_BloqueioProducao::SpeedButton7Click()
 {
@@ -324,7 +255,7 @@ void TF_BloqueioProducao::SpeedButton9Click()
 }
 void TF_BloqueioProducao::SpeedButton10Click()
 {
-    ExportaGrade(Grid_Devolucao, Qr_Bloqueio_Devolucao);
+    ExportaSemSelecao(Grid_Devolucao);
 }
 
 void TF_BloqueioProducao::AtivarFiltrosDinamicosClick()

@@ -32,4 +32,11 @@ private:
     QString m_code;
 };
 
+// The text an exception carries: our own message, or what a library's exception says.
+inline QString messageOf(const std::exception& e)
+{
+    if (const auto* ours = dynamic_cast<const Exception*>(&e)) return ours->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace platform
