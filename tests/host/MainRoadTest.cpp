@@ -196,6 +196,13 @@ public:
         m_view->scrollTo(cell);
         QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(cell).center());
     }
+    // Makes the row current, as a click on one of its cells other than the check does.
+    void select(int row, const QString& caption)
+    {
+        const QModelIndex cell = m_view->model()->index(row, column(caption));
+        m_view->scrollTo(cell);
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(cell).center());
+    }
     bool ticked(int row) const
     {
         return m_view->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
@@ -212,6 +219,10 @@ QDateTime asDateTime(const QVariant& v)
     s.replace(QLatin1Char(' '), QLatin1Char('T'));
     return QDateTime::fromString(s, Qt::ISODate);
 }
+
+// How the operator releases the document: ticked on the documents tab and released with Desbloquear, or
+// released from its detail dialog.
+enum class Release { Ticked, Detail };
 
 class MainRoadTest : public PlantTest
 {
@@ -328,9 +339,11 @@ protected:
     ExFn openScreen = nullptr;
     LibExitFn libExit = nullptr;
     std::unique_ptr<platform::Session> host;
+
+    void blockThreeLabelsThenReleaseTheirDocument(Release how);
 };
 
-TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
+void MainRoadTest::blockThreeLabelsThenReleaseTheirDocument(Release how)
 {
     // A company and stock location with free labels, an active sector of each side, a motive of each kind.
     const platform::ResultSet store = plant->sql(QStringLiteral(
@@ -500,11 +513,10 @@ TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
     ASSERT_EQ(documents.rows(), 1);
     ASSERT_EQ(documents.text(0, QStringLiteral("Documento")), document);
     EXPECT_EQ(documents.text(0, QStringLiteral("Quantidade Etiquetas")), QStringLiteral("3"));
-    documents.tick(0);
-    EXPECT_TRUE(documents.ticked(0));
-
     const QDateTime beforeRelease = serverNow();
-    {
+    if (how == Release::Ticked) {
+        documents.tick(0);
+        EXPECT_TRUE(documents.ticked(0));
         Operator op(
             {{QStringLiteral("Confirmação: Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?"),
               clickYes},
@@ -522,6 +534,29 @@ TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
                   click(d, "B_Bloquear");
               }}});
         click(s, "B_Desbloquear");
+        EXPECT_TRUE(op.done()) << op.seen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(op.unexpected.isEmpty()) << op.unexpected.join(QLatin1Char('\n')).toStdString();
+    } else {
+        documents.select(0, QStringLiteral("Documento"));
+        Operator op({{QStringLiteral("Detalhes Bloqueio"), [&](QWidget* d) {
+                          EXPECT_EQ(child<QLineEdit>(d, "Edt_NumeroDocumento")->text(), document);
+                          EXPECT_EQ(child<QPlainTextEdit>(d, "DBMemo1")->toPlainText(), note);
+                          Grid held(d, "Grid_LoteEntrada");
+                          EXPECT_EQ(held.rows(), 3);
+                          for (const QString& n : std::as_const(chosen))
+                              EXPECT_GE(held.find(QStringLiteral("Etiqueta"), n), 0) << n.toStdString();
+                          type(d, "Edt_SetorResponsavel", sectors.at(1, 0).toString());
+                          EXPECT_EQ(child<QLabel>(d, "Lbl_SetorResponsavel")->text(),
+                                    sectors.at(1, 2).toString());
+                          type(d, "Edt_MotivoBloqueio", releaseMotive.at(0, 0).toString());
+                          EXPECT_EQ(child<QLabel>(d, "Lbl_MotivoBloqueio")->text(),
+                                    releaseMotive.at(0, 2).toString());
+                          auto* memo = child<QPlainTextEdit>(d, "DBMemo2");
+                          memo->setFocus(Qt::MouseFocusReason);
+                          keys(memo, opinion);
+                          click(d, "B_Desbloqueio");
+                      }}});
+        click(s, "Spb_DetalhesDocumentosBloqueio");
         EXPECT_TRUE(op.done()) << op.seen.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(op.unexpected.isEmpty()) << op.unexpected.join(QLatin1Char('\n')).toStdString();
     }
@@ -623,6 +658,16 @@ TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
     for (const auto& [table, count] : after)
         EXPECT_EQ(count, expected[table]) << table.toStdString();
     EXPECT_EQ(after.size(), before.size());
+}
+
+TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
+{
+    blockThreeLabelsThenReleaseTheirDocument(Release::Ticked);
+}
+
+TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseThemFromTheDocumentDetail)
+{
+    blockThreeLabelsThenReleaseTheirDocument(Release::Detail);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(MainRoadTest);

@@ -343,6 +343,33 @@ void LabelFixture::desbloqueia(qint64 lote, qint64 bloqueio, const QDateTime& da
                 {lote});
 }
 
+void LabelFixture::falhaHistoricoAPartirDe(qint64 limite)
+{
+    if (m_plant.backend() == Backend::SQLite)
+        m_plant.admin().executeScript(
+            QStringLiteral("CREATE TRIGGER KELDA_PCP.T_FALHA BEFORE INSERT ON HIST_BLOQUEIO_LOTE_ENTRADA "
+                           "WHEN (SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA) >= %1 "
+                           "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END;")
+                .arg(limite));
+    else
+        m_plant.admin().executeScript(
+            QStringLiteral("CREATE FUNCTION KELDA_PCP.F_FALHA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF (SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA) >= %1 THEN "
+                           "RAISE EXCEPTION 'falha provocada'; END IF; RETURN NEW; END $$; "
+                           "CREATE TRIGGER T_FALHA BEFORE INSERT ON KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+                           "FOR EACH ROW EXECUTE FUNCTION KELDA_PCP.F_FALHA();")
+                .arg(limite));
+}
+
+void LabelFixture::falhaHistoricoDesfeita()
+{
+    m_plant.admin().executeScript(
+        m_plant.backend() == Backend::SQLite
+            ? QStringLiteral("DROP TRIGGER KELDA_PCP.T_FALHA")
+            : QStringLiteral("DROP TRIGGER T_FALHA ON KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA; "
+                             "DROP FUNCTION KELDA_PCP.F_FALHA()"));
+}
+
 void LabelFixture::pesagemDesossa(qint64 lote)
 {
     m_plant.sql(QStringLiteral("INSERT INTO KELDA_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_LOTE_ENTRADA, "

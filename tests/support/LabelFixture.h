@@ -98,6 +98,12 @@ public:
     // A deboning weighing that consumed the label.
     void pesagemDesossa(qint64 lote);
 
+    // ----- faults ----------------------------------------------------------------------------------
+    // From now on the history refuses a new row once it holds `limite` rows ("falha provocada"), in the
+    // middle of a statement that inserts several; until falhaHistoricoDesfeita.
+    void falhaHistoricoAPartirDe(qint64 limite);
+    void falhaHistoricoDesfeita();
+
 private:
     bool existe(const QString& tabela, const QString& chave, const QVariant& valor);
     qint64 proximo();

@@ -7,6 +7,7 @@
 
 #include <data/U_Rotinas.h>
 #include <data/U_SecoesSQL.h>
+#include <data/quality/ConsultaDetalheBloqueio.h>
 #include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
@@ -607,6 +608,35 @@ TEST_P(ConsultasQualidadeTest, DocumentAndReturnFiltersSelectTheirBlocks)
         EXPECT_EQ(d.recordCount(), c.linhas) << c.nome;
         if (c.linhas == 1) {
             EXPECT_EQ(d.asString(QStringLiteral("RESULTADO")), QStringLiteral("Não liberado")) << c.nome;
+        }
+    }
+}
+
+// The block records' captions join a code, a blank and a description: a record without sector or motive
+// (another part of the suite writes such rows) still reads as a row, its captions empty, never null.
+TEST_P(ConsultasQualidadeTest, BlockRecordCaptionsAreNeverNull)
+{
+    const qint64 setor = fx->setor(7, QStringLiteral("EXPEDICAO"));
+    const qint64 motivo = fx->motivo(3, QStringLiteral("TEMPERATURA"));
+    const qint64 completo =
+        fx->bloqueia({fx->etiqueta()}, {.documento = QStringLiteral("A"), .setor = setor, .motivo = motivo});
+    const qint64 semCatalogo = fx->bloqueia({fx->etiqueta()}, {.documento = QStringLiteral("B")});
+    struct Caso
+    {
+        qint64 registro;
+        const char *setor, *motivo;
+    };
+    Query q(nullptr, AliasBanco);
+    q.setSql(ConsultaBloqueioAbertoSQL());
+    for (const Caso& c : {Caso{completo, "7 EXPEDICAO", "3 TEMPERATURA"}, Caso{semCatalogo, "", ""}}) {
+        q.close();
+        q.paramByName(QStringLiteral("id_bloqueio_lote_entrada")).setInteger(c.registro);
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1) << c.registro;
+        for (const auto& [campo, esperado] : {std::pair{"DESCRICAO_SETOR_BLOQUEADOR", c.setor},
+                                              std::pair{"DESCRICAO_MOTIVO_BLOQUEADOR", c.motivo}}) {
+            EXPECT_FALSE(q.isNull(QString::fromLatin1(campo))) << campo;
+            EXPECT_EQ(q.asString(QString::fromLatin1(campo)), QString::fromUtf8(esperado)) << campo;
         }
     }
 }

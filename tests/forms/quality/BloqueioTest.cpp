@@ -1348,21 +1348,7 @@ TEST_P(BloqueioTest, AFailingHistoryInsertLeavesNothingBehind)
     const qint64 outra = etiqueta(QStringLiteral("Z"));
     bloqueioComDocumento({outra}, QStringLiteral("ANTES"));
     const qint64 limite = historicos() + 5;
-    if (GetParam() == Backend::SQLite) {
-        plant->admin().executeScript(
-            QStringLiteral("CREATE TRIGGER KELDA_PCP.T_FALHA BEFORE INSERT ON HIST_BLOQUEIO_LOTE_ENTRADA "
-                           "WHEN (SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA) >= %1 "
-                           "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END;")
-                .arg(limite));
-    } else {
-        plant->admin().executeScript(
-            QStringLiteral("CREATE FUNCTION KELDA_PCP.F_FALHA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                           "IF (SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA) >= %1 THEN "
-                           "RAISE EXCEPTION 'falha provocada'; END IF; RETURN NEW; END $$; "
-                           "CREATE TRIGGER T_FALHA BEFORE INSERT ON KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
-                           "FOR EACH ROW EXECUTE FUNCTION KELDA_PCP.F_FALHA();")
-                .arg(limite));
-    }
+    fx->falhaHistoricoAPartirDe(limite);
     // The database's own text for the refused row; five rows of one statement pass, the sixth does not.
     QString textoDoBanco;
     plant->admin().begin();
@@ -1403,10 +1389,7 @@ TEST_P(BloqueioTest, AFailingHistoryInsertLeavesNothingBehind)
     EXPECT_FALSE(session->inTransaction());
 
     // The same session writes normally once the table accepts rows again.
-    plant->admin().executeScript(
-        GetParam() == Backend::SQLite
-            ? QStringLiteral("DROP TRIGGER KELDA_PCP.T_FALHA")
-            : QStringLiteral("DROP TRIGGER T_FALHA ON KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"));
+    fx->falhaHistoricoDesfeita();
     dialogs->record.clear();
     dialogs->confirmAnswers = {true};
     ASSERT_EQ(bloqueia().resultado, int(QDialog::Accepted));
