@@ -108,6 +108,9 @@ void TF_Single_Form5::PintaSomenteLeitura(QWidget* campo)
 {
     QPalette p = campo->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
+    p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Button));
+    // Its text is read, not greyed out.
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
     campo->setPalette(p);
 }
 

@@ -38,7 +38,8 @@ public:
     QToolButton* AdicionaBotao(const QString& nome, const QString& caption, const QString& hint,
                                const QIcon& glyph, int largura = 70, bool antesDeSair = false);
 
-    // A field the operator can read but not change, painted with the button face.
+    // A field the operator can read but not change, painted with the button face, its text in full colour
+    // also when the field is disabled.
     static void PintaSomenteLeitura(QWidget* campo);
     // A memo that holds at most `maximo` characters, as its column does: what is typed or pasted beyond
     // is cut.

@@ -750,7 +750,7 @@ TEST_P(DetalhesTest, ReturnsTabButtonsFollowTheCurrentRow)
     }
 }
 
-TEST_P(DetalhesTest, ReturnDetailScreenshot)
+TEST_P(DetalhesTest, DetailDialogsScreenshots)
 {
     if (GetParam() != Backend::SQLite) GTEST_SKIP() << "one picture is enough";
     devolucao(800);
@@ -760,25 +760,47 @@ TEST_P(DetalhesTest, ReturnDetailScreenshot)
         lotes << fx->etiqueta({.numero = QStringLiteral("2403%1").arg(i + 1, 4, 10, QLatin1Char('0')),
                                .produto = i % 2 ? 600 : 500,
                                .peso = 18.5 + i * 0.75});
-    const qint64 registro = bloco(lotes, QStringLiteral("DEV-800"), 800);
-    plant->sql(QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET OBSERVACAO = 'Cliente relatou "
-                              "temperatura acima do limite na entrega' WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
-               {registro});
+    const qint64 retorno = bloco(lotes.mid(0, 8), QStringLiteral("DEV-800"), 800);
+    const qint64 documento = bloco(lotes.mid(8), QStringLiteral("RNC-0042"));
+    plant->sql(QStringLiteral("UPDATE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA SET OBSERVACAO = 'Temperatura acima do "
+                              "limite na entrega'"));
+    plant->sql(QStringLiteral("UPDATE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA SET OBSERVACAO_PARECER = "
+                              "'Temperatura acima do limite na entrega'"));
     abre(&TF_BloqueioProducao::TbS_Devolucoes);
-    DDevolucao d(t.get());
-    d.Abre(registro);
-    d.resize(1280, 800);
-    d.show();
-    QCoreApplication::processEvents();
-    marca(d.Grid_LoteEntrada, {lotes[0], lotes[3], lotes[4]});
-    digita(d, {});
-    d.Edt_SetorResponsavelExit();
-    d.Edt_MotivoBloqueioExit();
-    QCoreApplication::processEvents();
     const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
     QTemporaryDir temporaria;
-    EXPECT_TRUE(
-        d.grab().save((pasta.isEmpty() ? temporaria.path() : pasta) + QStringLiteral("/return-detail.png")));
+    auto salva = [&](QWidget& w, const char* nome) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save((pasta.isEmpty() ? temporaria.path() : pasta) + QLatin1Char('/') +
+                                  QString::fromLatin1(nome)));
+    };
+
+    DDevolucao r(t.get());
+    r.Abre(retorno);
+    r.resize(1280, 800);
+    r.show();
+    QCoreApplication::processEvents();
+    marca(r.Grid_LoteEntrada, {lotes[0], lotes[3], lotes[4]});
+    digita(r, {});
+    r.Edt_SetorResponsavelExit();
+    r.Edt_MotivoBloqueioExit();
+    salva(r, "return-detail.png");
+    r.close();
+
+    DDocumento d(t.get());
+    d.Abre(documento);
+    d.resize(1280, 720);
+    d.show();
+    salva(d, "document-detail.png");
+    d.close();
+
+    DEtiqueta e(t.get());
+    e.Abre(plant
+               ->scalar(QStringLiteral("SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM "
+                                       "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"))
+               .toLongLong());
+    e.show();
+    salva(e, "label-detail.png");
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(DetalhesTest);
