@@ -124,31 +124,42 @@ void TF_BloqueioProducao::B_DesbloquearClick()
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()
 {
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->recNo() < 0) return;
-    auto dialogo = std::make_unique<TF_BloqueioProducaoDetalheEtiqueta>(this);
+    TF_BloqueioProducaoDetalheEtiqueta dialogo(this);
     // The label's latest history row: how it was blocked.
-    dialogo->Abre(Q_LoteEntrada->asInteger(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA")));
-    dialogo->V_TipoOperacao = Operacao::Bloqueio;
-    dialogo->exec();
+    dialogo.Abre(Q_LoteEntrada->asInteger(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA")));
+    dialogo.V_TipoOperacao = Operacao::Bloqueio;
+    dialogo.exec();
 }
+
+namespace {
+
+// The detail of the record on the current row of a documents or returns grid, maximised; true when the
+// operator released something (or found the record released meanwhile) and the tab is to be searched again.
+bool MostraDetalheRegistro(TF_BloqueioProducaoDetalheDocumento& dialogo, const platform::Query& consulta)
+{
+    dialogo.V_TipoOperacao = Operacao::Desbloqueio;
+    dialogo.Abre(consulta.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
+    dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+bool TemLinhaAtual(const platform::Query& consulta)
+{
+    return consulta.active() && consulta.recNo() >= 0;
+}
+
+} // namespace
 
 void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
 {
-    platform::Query* q = Qr_Bloqueio_Lote_Entrada;
-    if (!q->active() || q->recNo() < 0) return;
-    auto dialogo = std::make_unique<TF_BloqueioProducaoDetalheDocumento>(this);
-    dialogo->V_TipoOperacao = Operacao::Desbloqueio;
-    dialogo->Abre(q->asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
-    dialogo->setWindowState(dialogo->windowState() | Qt::WindowMaximized);
-    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
+    if (!TemLinhaAtual(*Qr_Bloqueio_Lote_Entrada)) return;
+    TF_BloqueioProducaoDetalheDocumento dialogo(this);
+    if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Lote_Entrada)) B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
 {
-    platform::Query* q = Qr_Bloqueio_Devolucao;
-    if (!q->active() || q->recNo() < 0) return;
-    auto dialogo = std::make_unique<TF_BloqueioProducaoDetalheDevolucao>(this);
-    dialogo->V_TipoOperacao = Operacao::Desbloqueio;
-    dialogo->Abre(q->asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
-    dialogo->setWindowState(dialogo->windowState() | Qt::WindowMaximized);
-    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
+    if (!TemLinhaAtual(*Qr_Bloqueio_Devolucao)) return;
+    TF_BloqueioProducaoDetalheDevolucao dialogo(this);
+    if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Devolucao)) B_LocalizarClick();
 }

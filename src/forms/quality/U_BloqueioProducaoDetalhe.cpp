@@ -1,11 +1,8 @@
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
-#include <data/AliasBanco.h>
 #include <forms/common/ControleCampoCodigo.h>
-#include <platform/core/Exception.h>
+#include <forms/quality/GravaBloqueio.h>
 #include <platform/core/SilentAbort.h>
-#include <platform/db/Database.h>
-#include <platform/db/Query.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
@@ -130,23 +127,11 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
     entrada.documento = Edt_NumeroDocumento->text();
     entrada.observacao = Memo_Observacao->toPlainText();
     entrada.chaves = V_Chaves;
-    bool gravou = false;
-    resultado = {};
-    try {
-        // Reaching the session (it may have to connect) is the write's first step: a failure there
-        // is shown and ends the dialog like a failing statement.
-        platform::Session& sessao = platform::Database::byAlias(AliasBanco).session();
-        resultado = ComandoBloqueio(sessao).executa(entrada);
-        gravou = true;
-    } catch (const platform::SilentAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // The command has rolled its transaction back.
-        Dialogs::current().error(QStringLiteral("Falha ao ") +
-                                 (bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
-                                 QStringLiteral(" os Produtos da Produção!") + QStringLiteral("\n") +
-                                 platform::messageOf(e));
-    }
+    const bool gravou =
+        GravaBloqueio(entrada, resultado,
+                      QStringLiteral("Falha ao ") +
+                          (bloqueio ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear")) +
+                          QStringLiteral(" os Produtos da Produção!"));
     if (gravou && resultado.ignoradas > 0) {
         if (bloqueio && resultado.gravadas == 0)
             Dialogs::current().information(

@@ -3,14 +3,13 @@
 #include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
 #include <data/quality/CamposCodigoSQL.h>
-#include <data/quality/ConsultaDetalheBloqueio.h>
+#include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
 #include <forms/common/ControleCampoCodigo.h>
 #include <forms/quality/GradeQualidade.h>
+#include <forms/quality/GravaBloqueio.h>
 #include <forms/quality/RegrasSetorMotivo.h>
-#include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
-#include <platform/db/Database.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
@@ -214,19 +213,8 @@ bool TF_BloqueioProducaoDetalheDocumento::Grava(OperacaoBloqueio operacao, const
     entrada.observacao = DBMemo2->toPlainText();
     entrada.chaves = etiquetas;
     entrada.registro = idBloqueio;
-    resultado = {};
-    try {
-        platform::Session& sessao = platform::Database::byAlias(AliasBanco).session();
-        resultado = ComandoBloqueio(sessao).executa(entrada);
-        return true;
-    } catch (const platform::SilentAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // The command has rolled its transaction back: nothing of the release is left.
-        Dialogs::current().error(QStringLiteral("Falha ao gravar dados do Bloqueio!") + QStringLiteral("\n") +
-                                 platform::messageOf(e));
-        return false;
-    }
+    // The command rolls back whole on failure: nothing of the release is left.
+    return GravaBloqueio(entrada, resultado, QStringLiteral("Falha ao gravar dados do Bloqueio!"));
 }
 
 void TF_BloqueioProducaoDetalheDocumento::B_DesbloqueioClick()

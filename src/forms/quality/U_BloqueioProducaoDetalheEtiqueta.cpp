@@ -2,7 +2,7 @@
 
 #include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
-#include <data/quality/ConsultaDetalheBloqueio.h>
+#include <data/quality/ConsultaDocumentos.h>
 
 #include <QStyle>
 

@@ -7,7 +7,6 @@
 
 #include <data/U_Rotinas.h>
 #include <data/U_SecoesSQL.h>
-#include <data/quality/ConsultaDetalheBloqueio.h>
 #include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>

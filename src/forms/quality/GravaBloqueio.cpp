@@ -1,0 +1,22 @@
+#include <forms/quality/GravaBloqueio.h>
+
+#include <data/AliasBanco.h>
+#include <platform/core/Exception.h>
+#include <platform/core/SilentAbort.h>
+#include <platform/db/Database.h>
+#include <platform/widgets/Dialogs.h>
+
+bool GravaBloqueio(const EntradaBloqueio& entrada, ResultadoBloqueio& resultado, const QString& falha)
+{
+    resultado = {};
+    try {
+        platform::Session& sessao = platform::Database::byAlias(AliasBanco).session();
+        resultado = ComandoBloqueio(sessao).executa(entrada);
+        return true;
+    } catch (const platform::SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        platform::Dialogs::current().error(falha + QStringLiteral("\n") + platform::messageOf(e));
+        return false;
+    }
+}
