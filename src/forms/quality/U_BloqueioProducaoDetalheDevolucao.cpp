@@ -60,10 +60,6 @@ TF_BloqueioProducaoDetalheDevolucao::TF_BloqueioProducaoDetalheDevolucao(QWidget
 void TF_BloqueioProducaoDetalheDevolucao::Abre(qint64 id)
 {
     TF_BloqueioProducaoDetalheDocumento::Abre(id);
-    const platform::Query& q = *Qr_HistBloqueioLoteEntrada;
-    auto texto = [&](const char* campo) {
-        return q.isEmpty() ? QString() : TextoValor(q.fieldValue(QString::fromLatin1(campo)));
-    };
     Lbl_Resultado->setText(texto("RESULTADO"));
     Lbl_SituacaoDescricao->setText(texto("SITUACAO_DESCRICAO"));
     Lbl_BoletimOcorrencia->setText(texto("ID_BOLETIM_OCORRENCIA_DEV"));

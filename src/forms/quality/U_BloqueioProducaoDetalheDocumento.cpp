@@ -124,10 +124,6 @@ void TF_BloqueioProducaoDetalheDocumento::Abre(qint64 id)
     q.close();
     q.paramByName(QStringLiteral("id_bloqueio_lote_entrada")).setInteger(id);
     q.open();
-    // A record released meanwhile reads as no row: nothing to show.
-    auto texto = [&](const char* campo) {
-        return q.isEmpty() ? QString() : TextoValor(q.fieldValue(QString::fromLatin1(campo)));
-    };
     Edt_NumeroDocumento->setText(texto("NUMERO_DOCUMENTO"));
     DBMemo1->setPlainText(texto("OBSERVACAO"));
     Lbl_DataBloqueio->setText(texto("DATA_BLOQUEIO"));
@@ -135,6 +131,13 @@ void TF_BloqueioProducaoDetalheDocumento::Abre(qint64 id)
     Lbl_SetorBloqueador->setText(texto("DESCRICAO_SETOR_BLOQUEADOR"));
     Lbl_MotivoBloqueador->setText(texto("DESCRICAO_MOTIVO_BLOQUEADOR"));
     DBMemo2->setPlainText(texto("PARECER_DESBLOQUEIO"));
+}
+
+QString TF_BloqueioProducaoDetalheDocumento::texto(const char* campo) const
+{
+    // A record released meanwhile reads as no row: nothing to show.
+    const platform::Query& q = *Qr_HistBloqueioLoteEntrada;
+    return q.active() && !q.isEmpty() ? TextoValor(q.fieldValue(QString::fromLatin1(campo))) : QString();
 }
 
 void TF_BloqueioProducaoDetalheDocumento::FormShow()

@@ -87,6 +87,9 @@ protected:
     // (the write has rolled back whole). Returns whether it was written.
     bool Grava(OperacaoBloqueio operacao, const QList<qint64>& etiquetas);
 
+    // A column of the record read, as the module writes values; empty without a record.
+    QString texto(const char* campo) const;
+
     QHBoxLayout* LayoutTopo;
     QVBoxLayout* LayoutCorpo;
     qint64 idBloqueio = 0;
