@@ -1,9 +1,11 @@
 // Several workstations blocking, unblocking and releasing the same labels at once, each on its own
 // database session, for a bounded number of rounds. Every operation runs the block dialog's command, which
-// fills the session's key list and writes in one transaction. Afterwards the plant must hold together: each
-// label's flag agrees with its latest history row, no label was blocked twice in a row, each history row was
-// written by a committed operation on a key of that operation's own list, and each block record was closed at
-// most once. The figures are printed for the closing note.
+// fills the session's key lists and writes in one transaction; the detail dialogs' releases (a whole
+// document, some labels of a return) run alongside the grids' operations. Afterwards the plant must hold
+// together: each label's flag agrees with its latest history row, no label was blocked twice in a row, each
+// history row was written by a committed operation on a key of that operation's own list, each block record
+// was closed at most once, and only a partial release that released something changed a record after its
+// closing. The figures are printed for the closing note.
 #include <data/quality/ComandoBloqueio.h>
 #include <tests/support/LabelFixture.h>
 #include <tests/support/TestPlant.h>
@@ -28,12 +30,15 @@ namespace {
 // One operation as a worker ran it.
 struct OperacaoFeita
 {
-    char tipo = 'B'; // B block, E unblock by label, L release block records
-    QString marca;   // travels in OBSERVACAO_PARECER (and OBSERVACAO of a new record)
+    // B block, E unblock by label, L release block records, D release one document (its detail dialog),
+    // P release some labels of one record (the return's detail dialog)
+    char tipo = 'B';
+    QString marca; // travels in OBSERVACAO_PARECER (and OBSERVACAO of a new record)
     QString documento;
-    QList<qint64> lista; // the keys filled: labels (B, E) or block records (L)
+    QList<qint64> lista; // the keys filled: labels (B, E, P) or block records (L)
+    qint64 alvo = 0;     // D, P: the record the detail dialog releases
     bool ok = false;
-    qint64 registro = 0; // B: the record written (0: none)
+    qint64 registro = 0; // B: the record written; D, P: the record closed or updated (0: none)
     qint64 gravadas = 0; // history rows the operation's insert wrote
 };
 
@@ -139,9 +144,12 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
         for (int rodada = 1; rodada <= rodadas && relogio.elapsed() < limiteMs; ++rodada) {
             // What the worker's screen shows: read now, stale by the time it writes.
             QList<qint64> livres, semDocumento, bloqueadas, abertos;
+            QMap<qint64, QList<qint64>> seguradas; // record (open or closed) -> the labels it holds
+            QHash<qint64, QString> documentoVisto;
             {
                 const platform::ResultSet rs = sql(
-                    "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.BLOQUEADO, 0), COALESCE(H.NUMERO_DOCUMENTO, '') "
+                    "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.BLOQUEADO, 0), COALESCE(H.NUMERO_DOCUMENTO, ''), "
+                    "COALESCE(H.BLOQUEADO, 0), COALESCE(H.ID_BLOQUEIO_LOTE_ENTRADA, 0) "
                     "FROM KELDA_PCP.LOTE_ENTRADA LE LEFT JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H "
                     "ON H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA");
                 for (int r = 0; r < rs.rowCount(); ++r) {
@@ -151,18 +159,25 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                     } else {
                         bloqueadas << id;
                         if (rs.at(r, 2).toString().isEmpty()) semDocumento << id;
+                        if (rs.at(r, 3).toInt() == 1 && rs.at(r, 4).toLongLong() != 0) {
+                            seguradas[rs.at(r, 4).toLongLong()] << id;
+                            documentoVisto.insert(rs.at(r, 4).toLongLong(), rs.at(r, 2).toString());
+                        }
                     }
                 }
                 const platform::ResultSet ab =
-                    sql("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
-                        "WHERE DATA_DESBLOQUEIO IS NULL");
-                for (int r = 0; r < ab.rowCount(); ++r)
+                    sql("SELECT ID_BLOQUEIO_LOTE_ENTRADA, COALESCE(NUMERO_DOCUMENTO, '') "
+                        "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL");
+                for (int r = 0; r < ab.rowCount(); ++r) {
                     abertos << ab.at(r, 0).toLongLong();
+                    documentoVisto.insert(ab.at(r, 0).toLongLong(), ab.at(r, 1).toString());
+                }
             }
             OperacaoFeita op;
-            const int dado = sorteia(10);
-            op.tipo = dado < 5 ? 'B' : dado < 8 ? 'L' : 'E';
-            if (op.tipo == 'L' && abertos.isEmpty()) op.tipo = 'B';
+            const int dado = sorteia(20);
+            op.tipo = dado < 9 ? 'B' : dado < 12 ? 'L' : dado < 15 ? 'E' : dado < 17 ? 'D' : 'P';
+            if ((op.tipo == 'L' || op.tipo == 'D') && abertos.isEmpty()) op.tipo = 'B';
+            if (op.tipo == 'P' && seguradas.isEmpty()) op.tipo = 'B';
             // Unblocking by label takes labels blocked without a document; a stale grid now and then (or one
             // whose labels without a document are all gone) offers labels blocked under a document since.
             const QList<qint64>& paraDesbloquear =
@@ -181,15 +196,33 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                 op.documento = QStringLiteral("DOC %1").arg(op.marca);
             } else if (op.tipo == 'L') {
                 op.lista = escolhe(abertos, 1 + sorteia(3));
+            } else if (op.tipo == 'D') {
+                op.alvo = abertos[sorteia(int(abertos.size()))];
+                op.documento = documentoVisto.value(op.alvo);
+            } else if (op.tipo == 'P') {
+                // Some of the labels the record held on the screen, now and then with a label it never held
+                // (marked on a stale grid): the release must leave that one alone.
+                const QList<qint64> registros = seguradas.keys();
+                op.alvo = registros[sorteia(int(registros.size()))];
+                op.documento = documentoVisto.value(op.alvo);
+                const QList<qint64>& dele = seguradas[op.alvo];
+                op.lista = escolhe(dele, 1 + sorteia(int(dele.size())));
+                if (sorteia(4) == 0) {
+                    QList<qint64> alheias;
+                    for (qint64 e : std::as_const(etiquetas))
+                        if (!dele.contains(e)) alheias << e;
+                    op.lista += escolhe(alheias, 1);
+                }
             } else {
                 op.lista = escolhe(paraDesbloquear, 1 + sorteia(3));
             }
             std::sort(op.lista.begin(), op.lista.end());
-            const int chave = op.tipo == 'L' ? 9 : 1;
             EntradaBloqueio entrada;
             entrada.operacao = op.tipo == 'B'   ? OperacaoBloqueio::Bloqueio
                                : op.tipo == 'E' ? OperacaoBloqueio::DesbloqueioEtiquetas
-                                                : OperacaoBloqueio::LiberacaoRegistros;
+                               : op.tipo == 'L' ? OperacaoBloqueio::LiberacaoRegistros
+                               : op.tipo == 'D' ? OperacaoBloqueio::LiberacaoDocumento
+                                                : OperacaoBloqueio::LiberacaoParcial;
             entrada.empresa = 1;
             entrada.setor = setor;
             entrada.motivo = op.tipo == 'B' ? motivoB : motivoD;
@@ -198,19 +231,30 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             // The keys go in the order the operator ticked them, not sorted.
             entrada.chaves = op.lista;
             std::shuffle(entrada.chaves.begin(), entrada.chaves.end(), sorte);
+            entrada.registro = op.alvo;
             try {
                 const ResultadoBloqueio r = ComandoBloqueio(*eu.sessao).executa(entrada);
                 op.registro = r.registro;
                 op.gravadas = r.gravadas;
                 op.ok = true;
-                // The key list the write read, read back on the same session.
-                const platform::ResultSet lida =
-                    sql("SELECT NUMERO FROM KELDA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO",
-                        {{QStringLiteral("C"), chave}});
-                QList<qint64> lidas;
-                for (int r = 0; r < lida.rowCount(); ++r)
-                    lidas << qint64(lida.at(r, 0).toDouble());
-                if (lidas != op.lista) eu.listasMisturadas << op.marca;
+                // The key lists the write read, read back on the same session: the grids' keys stay in
+                // list 1 or 9, the detail dialogs' record in list 9, and a partial release's labels are
+                // gone from list 10 with its commit.
+                auto leLista = [&](int chave) {
+                    const platform::ResultSet lida =
+                        sql("SELECT NUMERO FROM KELDA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO",
+                            {{QStringLiteral("C"), chave}});
+                    QList<qint64> lidas;
+                    for (int r = 0; r < lida.rowCount(); ++r)
+                        lidas << qint64(lida.at(r, 0).toDouble());
+                    return lidas;
+                };
+                const QList<qint64> soAlvo{op.alvo};
+                const bool listasCertas = op.tipo == 'B' || op.tipo == 'E' ? leLista(1) == op.lista
+                                          : op.tipo == 'L'                 ? leLista(9) == op.lista
+                                          : op.tipo == 'D' ? op.registro == 0 || leLista(9) == soAlvo
+                                                           : leLista(9) == soAlvo && leLista(10).isEmpty();
+                if (!listasCertas) eu.listasMisturadas << op.marca;
             } catch (const platform::Exception& e) {
                 // The command has rolled its transaction back.
                 ++eu.revertidas;
@@ -232,6 +276,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
     QHash<QString, const OperacaoFeita*> porMarca;
     QHash<QString, const OperacaoFeita*> revertidasPorMarca;
     QMap<char, int> ok, vazias;
+    int jaLiberados = 0; // document releases that found their record released meanwhile
     int revertidas = 0;
     QStringList amostraErros;
     for (const Trabalhador& t : equipe) {
@@ -244,6 +289,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                 porMarca.insert(op.marca, &op);
                 ++ok[op.tipo];
                 if (op.gravadas == 0) ++vazias[op.tipo];
+                if (op.tipo == 'D' && op.registro == 0) ++jaLiberados;
             } else {
                 revertidasPorMarca.insert(op.marca, &op);
             }
@@ -268,30 +314,59 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                       .arg(id)
                       .arg(regs.at(r, 2).toString()));
     }
+    // A block writes a record exactly when it blocks a label; a document release reports its record when
+    // it found it open, and one that found it released wrote nothing; a partial release reports its record
+    // exactly when it released a label.
     for (const OperacaoFeita* op : std::as_const(porMarca)) {
-        if (op->tipo == 'B' && (op->registro != 0) != (op->gravadas > 0))
+        const bool coerente = op->tipo == 'B' ? (op->registro != 0) == (op->gravadas > 0)
+                              : op->tipo == 'D'
+                                  ? op->registro == op->alvo || (op->registro == 0 && op->gravadas == 0)
+                              : op->tipo == 'P' ? op->registro == (op->gravadas > 0 ? op->alvo : 0)
+                                                : true;
+        if (!coerente)
             viola(QStringLiteral("%1: record %2 with %3 labels")
                       .arg(op->marca)
                       .arg(op->registro)
                       .arg(op->gravadas));
     }
 
-    // Closings: at most one per record, by a committed release that listed it, and the one left standing.
+    // Changes of records: each by a committed release of that record. A closing (a change of an open
+    // record) at most once per record, and the one left standing. After its closing a record changes only
+    // by a partial release that released one of its labels (a return released in steps).
     QHash<qint64, int> fechamentos;
+    QHash<qint64, const OperacaoFeita*> fechadoPor;
+    QHash<QString, int> mudancasPorMarca;
+    int mudancasDeFechados = 0;
     const platform::ResultSet aud = plant->sql(
         QStringLiteral("SELECT ID_BLOQUEIO, ESTAVA_FECHADO, PARECER FROM KELDA_PCP.T_AUDITORIA_BLOQUEIO"));
     for (int r = 0; r < aud.rowCount(); ++r) {
         const qint64 id = aud.at(r, 0).toLongLong();
-        if (aud.at(r, 1).toInt() == 1)
-            viola(QStringLiteral("record %1 changed after it was closed (%2)")
-                      .arg(id)
-                      .arg(aud.at(r, 2).toString()));
-        ++fechamentos[id];
-        const OperacaoFeita* op = porMarca.value(aud.at(r, 2).toString());
-        if (!op || op->tipo != 'L' || !op->lista.contains(id))
-            viola(QStringLiteral("record %1 closed by %2, not a committed release of it")
-                      .arg(id)
-                      .arg(aud.at(r, 2).toString()));
+        const QString marca = aud.at(r, 2).toString();
+        const OperacaoFeita* op = porMarca.value(marca);
+        ++mudancasPorMarca[marca];
+        if (aud.at(r, 1).toInt() == 1) {
+            ++mudancasDeFechados;
+            if (!op || op->tipo != 'P' || op->gravadas == 0)
+                viola(QStringLiteral("record %1 changed after it was closed (%2)").arg(id).arg(marca));
+        } else {
+            ++fechamentos[id];
+            fechadoPor.insert(id, op);
+        }
+        const bool dele = op && (op->tipo == 'L'                      ? op->lista.contains(id)
+                                 : op->tipo == 'D' || op->tipo == 'P' ? op->alvo == id && op->registro == id
+                                                                      : false);
+        if (!dele)
+            viola(QStringLiteral("record %1 closed by %2, not a committed release of it").arg(id).arg(marca));
+    }
+    // A detail dialog's release changes its record once when it reports it, and not at all otherwise.
+    for (const OperacaoFeita* op : std::as_const(porMarca)) {
+        if (op->tipo != 'D' && op->tipo != 'P') continue;
+        const int esperadas = op->registro != 0 ? 1 : 0;
+        if (mudancasPorMarca.value(op->marca) != esperadas)
+            viola(QStringLiteral("%1 reported record %2, changed %3 records")
+                      .arg(op->marca)
+                      .arg(op->registro)
+                      .arg(mudancasPorMarca.value(op->marca)));
     }
     for (auto it = documentoDoRegistro.cbegin(); it != documentoDoRegistro.cend(); ++it) {
         const int n = fechamentos.value(it.key());
@@ -310,7 +385,8 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                                   "OBSERVACAO_PARECER FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
                                   "ORDER BY ID_LOTE_ENTRADA, DATA_OPERACAO, ID_HIST_BLOQUEIO_LOTE_ENTRADA"));
     QHash<QString, qint64> linhasPorMarca;
-    QHash<qint64, int> ultimaDe; // label -> BLOQUEADO of its latest row
+    QHash<qint64, int> ultimaDe;          // label -> BLOQUEADO of its latest row
+    QHash<qint64, qint64> ultimoRegistro; // label -> ID_BLOQUEIO_LOTE_ENTRADA of its latest row
     for (int r = 0; r < hs.rowCount(); ++r) {
         const qint64 id = hs.at(r, 0).toLongLong();
         const qint64 lote = hs.at(r, 1).toLongLong();
@@ -319,6 +395,7 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
         const QString marca = hs.at(r, 5).toString();
         const bool temAnterior = r > 0 && hs.at(r - 1, 1).toLongLong() == lote;
         ultimaDe.insert(lote, bloqueado);
+        ultimoRegistro.insert(lote, registro.toLongLong());
         if (bloqueado == 1 && temAnterior && hs.at(r - 1, 2).toInt() == 1)
             viola(
                 QStringLiteral("label %1 blocked twice in a row (row %2, %3)").arg(lote).arg(id).arg(marca));
@@ -341,14 +418,20 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             if (bloqueado != 0 || !registro.isNull() || !op->lista.contains(lote))
                 viola(onde + QStringLiteral(": not an unblock by label of a listed label"));
         } else {
+            // L releases the labels of its listed records, D those of its record, P the listed labels of
+            // its record.
             const qint64 reg = registro.toLongLong();
-            if (bloqueado != 0 || !op->lista.contains(reg) ||
-                hs.at(r, 4).toString() != documentoDoRegistro.value(reg))
+            const bool listado = op->tipo == 'L'   ? op->lista.contains(reg)
+                                 : op->tipo == 'D' ? reg == op->alvo
+                                                   : reg == op->alvo && op->lista.contains(lote);
+            if (bloqueado != 0 || !listado || hs.at(r, 4).toString() != documentoDoRegistro.value(reg))
                 viola(onde + QStringLiteral(": not a release of a listed record"));
-            // The label was held by that very record: its previous row is a block row of it (or, within one
-            // second, another release row of the same operation).
-            const bool valeAnterior = temAnterior && hs.at(r - 1, 3).toLongLong() == reg &&
-                                      (hs.at(r - 1, 2).toInt() == 1 || hs.at(r - 1, 5).toString() == marca);
+            // The label was held by that very record: its previous row is a block row of it (or, for a
+            // release of records, within one second, another release row of the same operation). A detail
+            // dialog releases one record, each label once.
+            const bool valeAnterior =
+                temAnterior && hs.at(r - 1, 3).toLongLong() == reg &&
+                (hs.at(r - 1, 2).toInt() == 1 || (op->tipo == 'L' && hs.at(r - 1, 5).toString() == marca));
             if (!valeAnterior) viola(onde + QStringLiteral(": the label was not held by record %1").arg(reg));
         }
     }
@@ -372,16 +455,31 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
                       .arg(esperado));
     }
 
+    // Releasing a record as a whole (records tab, document detail) leaves it holding no label; only a
+    // partial release closes a record that still holds some.
+    for (auto it = ultimaDe.cbegin(); it != ultimaDe.cend(); ++it) {
+        if (it.value() != 1) continue;
+        const qint64 reg = ultimoRegistro.value(it.key());
+        const OperacaoFeita* quem = fechadoPor.value(reg);
+        if (quem && quem->tipo != 'P')
+            viola(QStringLiteral("record %1 closed by %2 still holds label %3")
+                      .arg(reg)
+                      .arg(quem->marca)
+                      .arg(it.key()));
+    }
+
     int total = 0;
     for (int n : std::as_const(ok))
         total += n;
     std::printf(
         "[ stress   ] %s: %d sessions, %lld ms; operations committed %d (block %d of which %d found every "
         "label taken, "
-        "unblock by label %d, release %d of which %d released nothing), rolled back %d; violations %lld\n",
+        "unblock by label %d, release %d of which %d released nothing, document release %d of which %d found "
+        "it released, partial release %d of which %d released nothing; %d changes of closed records), rolled "
+        "back %d; violations %lld\n",
         postgres ? "PostgreSQL" : "SQLite", trabalhadores, qlonglong(duracao), total, ok.value('B'),
-        vazias.value('B'), ok.value('E'), ok.value('L'), vazias.value('L'), revertidas,
-        qlonglong(violacoes.size()));
+        vazias.value('B'), ok.value('E'), ok.value('L'), vazias.value('L'), ok.value('D'), jaLiberados,
+        ok.value('P'), vazias.value('P'), mudancasDeFechados, revertidas, qlonglong(violacoes.size()));
     for (const QString& e : amostraErros.mid(0, 4))
         std::printf("[ stress   ]   rolled back: %s\n", qPrintable(e));
     for (const QString& v : violacoes.mid(0, 20))
