@@ -7,7 +7,7 @@
 //      release statements the block benchmark sends straight to the session.
 //
 //   qc_bench_detail (--sqlite DIR | --postgres CONNINFO) [--labels N] [--rounds R]
-//                   [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
+//                   [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION] [--scripts DIR]
 //
 // Each round blocks N labels through the block command first (not timed). Figures are medians of the
 // rounds in milliseconds; the open's ratio is the median of each round's own ratio, ours and the engine's
@@ -101,8 +101,11 @@ int main(int argc, char** argv)
         QStringLiteral("routines"), QStringLiteral("The plant routines' shell extension."),
         QStringLiteral("FILE"),
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc_bench_sqlite_routines.so")));
+    const QCommandLineOption scriptsOption(QStringLiteral("scripts"),
+                                           QStringLiteral("Keep the engine's scripts in this folder."),
+                                           QStringLiteral("DIR"));
     cl.addOptions({sqliteOption, postgresOption, labelsOption, roundsOption, sqlite3Option, psqlOption,
-                   routinesOption});
+                   routinesOption, scriptsOption});
     cl.process(app);
     if (cl.isSet(sqliteOption) == cl.isSet(postgresOption))
         die(QStringLiteral("give exactly one of --sqlite DIR and --postgres CONNINFO"));
@@ -122,6 +125,11 @@ int main(int argc, char** argv)
         engine.kind = bench::Engine::Kind::PostgreSQL;
         engine.where = cl.value(postgresOption);
         engine.program = cl.value(psqlOption);
+    }
+
+    if (cl.isSet(scriptsOption)) {
+        engine.keep = QDir(cl.value(scriptsOption)).absolutePath();
+        QDir().mkpath(engine.keep);
     }
 
     std::unique_ptr<platform::Session> sessao;
