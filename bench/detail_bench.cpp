@@ -3,16 +3,17 @@
 //   1. open: the record and the labels it holds, the two queries of the document dialog opened on the
 //      module's database alias with every row fetched, against the bare engine running the same two
 //      statements with the same id (the sqlite3 shell with the plant's routines, or psql; output discarded);
-//   2. release: the block command releasing the document (the dialog's "Liberar"), against the same
-//      release statements the block benchmark sends straight to the session.
+//   2. release: the block command releasing the document as the document dialog hands it over, against
+//      the same release statements the block benchmark sends straight to the session.
 //
 //   qc_bench_detail (--sqlite DIR | --postgres CONNINFO) [--labels N] [--rounds R]
 //                   [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION] [--scripts DIR]
 //
-// Each round blocks N labels through the block command first (not timed). Figures are medians of the
-// rounds in milliseconds; the open's ratio is the median of each round's own ratio, ours and the engine's
-// runs being next to each other in time. Every round leaves the labels as it found them (unblocked); the
-// history grows by 4N rows per round (two blocks and two releases).
+// Each round blocks N labels through the block command first (not timed): the same N labels in every round
+// of a run, labels no block had taken before the run. Figures are medians of the rounds in milliseconds;
+// the open's ratio is the median of each round's own ratio, ours and the engine's runs being next to each
+// other in time. Every round leaves the labels as it found them (unblocked); the history grows by 4N rows
+// per round (two blocks and two releases).
 #include <bench/BareEngine.h>
 #include <data/AliasBanco.h>
 #include <data/quality/ComandoBloqueio.h>
@@ -158,17 +159,23 @@ int main(int argc, char** argv)
     const qint64 motivoD =
         escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
                                   "WHERE ATIVO = 1 AND TIPO = 'D'"));
+    // Labels never blocked before, as most labels a block takes are: every run takes new ones, so that the
+    // history the earlier runs left on their labels weighs on no figure.
     QList<qint64> etiquetas;
     {
-        const platform::ResultSet rs =
-            direto(s, QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KELDA_PCP.LOTE_ENTRADA "
-                                     "WHERE COALESCE(BLOQUEADO, 0) = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
-                          .arg(n));
+        const platform::ResultSet rs = direto(
+            s, QStringLiteral(
+                   "SELECT LE.ID_LOTE_ENTRADA FROM KELDA_PCP.LOTE_ENTRADA LE "
+                   "WHERE COALESCE(LE.BLOQUEADO, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                   "KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA) "
+                   "ORDER BY LE.ID_LOTE_ENTRADA LIMIT %1")
+                   .arg(n));
         for (int r = 0; r < rs.rowCount(); ++r)
             etiquetas << rs.at(r, 0).toLongLong();
     }
     if (etiquetas.size() < n || setor == 0 || motivoB == 0 || motivoD == 0)
-        die(QStringLiteral("the plant lacks %1 unblocked labels, an active sector or motives of both kinds")
+        die(QStringLiteral(
+                "the plant lacks %1 labels never blocked, an active sector or motives of both kinds")
                 .arg(n));
     const qint64 totalEtiquetas = escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA"));
 
