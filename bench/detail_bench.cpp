@@ -17,7 +17,7 @@
 #include <bench/BareEngine.h>
 #include <data/AliasBanco.h>
 #include <data/quality/ComandoBloqueio.h>
-#include <data/quality/ConsultaDetalheBloqueio.h>
+#include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>

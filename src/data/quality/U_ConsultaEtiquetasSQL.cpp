@@ -83,10 +83,10 @@ QStringList ColunasEtiqueta(const QString& sif, const QString& documento)
 
 // The label's sources: product, stock location, company, address, room, sales order and destination, the
 // production order's item and line, the latest block operation H (joined by `historico`), the receipt,
-// the return lot and the deboning that consumed it.
+// the return lot and the deboning that consumed it; without `historico` the caller joins H itself.
 QStringList JuncoesEtiqueta(const QString& historico)
 {
-    return {
+    QStringList juncoes{
         QStringLiteral(
             "          JOIN KELDA_VEN.PRODUTO PR ON LE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO"),
         QStringLiteral(
@@ -115,6 +115,8 @@ QStringList JuncoesEtiqueta(const QString& historico)
         QStringLiteral(
             "          LEFT JOIN KELDA_PEC.PESAGEM_DESOSSA PD ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"),
     };
+    juncoes.removeAll(QString());
+    return juncoes;
 }
 
 } // namespace
@@ -245,9 +247,12 @@ QStringList ConsultaEtiquetasDoBloqueioSQL(bool somenteBloqueadas)
                               : QStringLiteral("SELECT"));
     sql << ColunasEtiqueta(QStringLiteral("COALESCE(LP.SIF, E.SIF)"), QStringLiteral("H.NUMERO_DOCUMENTO"));
     sql << QStringLiteral("  FROM KELDA_PCP.LOTE_ENTRADA LE");
-    // The record's labels are those whose latest block operation is one of its rows.
-    sql << JuncoesEtiqueta(QStringLiteral("          JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON "
-                                          "LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"));
+    // The record's labels are those whose latest block operation is one of its rows. Joined first, so that
+    // the server starts from the record's history rows: a planner that keeps the written order of many
+    // joins would otherwise read every label of the plant before it comes to them.
+    sql << QStringLiteral(
+        "  JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA");
+    sql << JuncoesEtiqueta({});
     sql << QStringLiteral(" WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA");
     if (somenteBloqueadas) sql << QStringLiteral("   AND COALESCE(LE.BLOQUEADO, 0) = 1");
     sql << QStringLiteral(" ORDER BY PR.CODIGO_PRODUTO, LE.DATA_PRODUCAO, LE.ID_LOTE_ENTRADA");

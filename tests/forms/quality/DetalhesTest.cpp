@@ -526,6 +526,62 @@ TEST_P(DetalhesTest, ADocumentReleasedMeanwhileIsLeftAsItWasAndTheOperatorIsTold
     EXPECT_EQ(fechado.Qr_Lote_Entrada->recordCount(), 0);
 }
 
+TEST_P(DetalhesTest, LookupsOfferActiveSectorsAndUnblockMotivesAndFillTheField)
+{
+    const qint64 registro = bloco(etiquetas(1), QStringLiteral("RNC-12"));
+    abre(&TF_BloqueioProducao::TbS_DocumentosBloqueados);
+    DDocumento d(t.get());
+    d.Abre(registro);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    // Runs `passo` in the lookup dialog once it shows, then cancels it unless the step chose a row.
+    auto naPesquisa = [](const std::function<void()>& passo) {
+        QTimer::singleShot(0, F_PesquisaGlobal5, [passo] {
+            passo();
+            if (F_PesquisaGlobal5->isVisible()) F_PesquisaGlobal5->B_CancelaClick();
+        });
+    };
+    auto codigos = [&](const std::function<void()>& abrePesquisa) {
+        QList<qint64> l;
+        naPesquisa([&] {
+            const platform::Query* q = F_PesquisaGlobal5->Query;
+            for (int r = 0; q->active() && r < q->recordCount(); ++r)
+                l << q->value(r, 0).toLongLong();
+        });
+        abrePesquisa();
+        return l;
+    };
+    EXPECT_EQ(codigos([&] { d.btnSetorResponsavel->click(); }), QList<qint64>{1}) << "active sectors";
+    EXPECT_EQ(codigos([&] {
+                  d.Edt_MotivoBloqueio->setFocus();
+                  QTest::keyClick(d.Edt_MotivoBloqueio, Qt::Key_F3);
+              }),
+              QList<qint64>{2})
+        << "active unblock motives, by F3";
+
+    // A chosen row fills the field and runs its exit rule.
+    naPesquisa([] { F_PesquisaGlobal5->B_OKClick(); });
+    d.btnMotivoBloqueio->click();
+    EXPECT_EQ(d.Edt_MotivoBloqueio->value(), 2);
+    EXPECT_EQ(d.Lbl_MotivoBloqueio->text(), QStringLiteral("LIBERADO APOS ANALISE"));
+    EXPECT_EQ(d.idMotivo, motivoD);
+
+    // Leaving a field with a block motive: refused, caption emptied, back in the field.
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.Edt_MotivoBloqueio->setFocus();
+    d.Edt_MotivoBloqueio->setValue(1);
+    d.DBMemo2->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->record,
+              QStringList{aviso(
+                  QStringLiteral("Motivo Bloqueio SUSPEITA DE CONTAMINACAO não é do tipo de Desbloqueio."))});
+    EXPECT_TRUE(d.Lbl_MotivoBloqueio->text().isEmpty());
+    EXPECT_EQ(d.idMotivo, 0);
+    EXPECT_EQ(QApplication::focusWidget(), d.Edt_MotivoBloqueio);
+}
+
 // ----- a return's block ---------------------------------------------------------------------------
 
 TEST_P(DetalhesTest, ReturnReleasedInStepsShowsItsSituationEachTime)
