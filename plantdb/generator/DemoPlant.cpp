@@ -1314,11 +1314,12 @@ private:
             none("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA_ESTORNO WHERE DATA_ESTORNO IS NULL"))
             reversal(c.lastNumber.begin()->second, 0, 0, 0, 1); // a number in use again
         if (none("SELECT COUNT(*) FROM KELDA_VEN.RECEPCAO_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA IS NOT NULL")) {
-            // Goods back from a sale whose invoice was cancelled, with one box received.
+            // Goods back from a sale whose invoice was cancelled, with one box received. The invoice names
+            // no order, so that no shipped box gains a second invoicing.
             const qint64 outgoing = m_notaSaida.newId();
-            m_notaSaida.add({num(outgoing), num(100000 + outgoing), text("1"), text("NFE"),
-                             num(c.lastInvoicedOrder), num(c.lastInvoicedCustomer), num(1), QVariant(),
-                             when(t - 2 * kDay), when(t - kDay)});
+            m_notaSaida.add({num(outgoing), num(100000 + outgoing), text("1"), text("NFE"), QVariant(),
+                             num(c.lastInvoicedCustomer), num(1), QVariant(), when(t - 2 * kDay),
+                             when(t - kDay)});
             qint64 entity = c.reception.supplier->entity;
             for (const Customer& customer : m_customers)
                 if (customer.code == c.lastInvoicedCustomer) entity = customer.entity;
