@@ -1014,6 +1014,7 @@ private:
             if (m_chunk.size() >= kChunk) endChunk();
         }
         endChunk();
+        rareHistoryEvents();
     }
 
     void makeLabel(const ProductionOrder& o)
@@ -1252,6 +1253,100 @@ private:
                                   when(t + m_random.between(5 * kMinute, 3 * kHour)),
                                   QVariant(m_random.pick(kFloorUsers)),
                                   key(motive)});
+    }
+
+    // Every kind of event of a label's history, whatever the size of the plant: the rarest ones (a box
+    // excluded from a physical return or from a reception, a reception of a cancelled invoice, a reversal
+    // recorded without its time) are written once here when the chances above made none. Reads what the
+    // plant already holds and draws no random number, so the rest of the plant stays as it was.
+    void rareHistoryEvents()
+    {
+        auto none = [&](const char* sql) {
+            return m_session.execute(QString::fromLatin1(sql), {}).at(0, 0).toLongLong() == 0;
+        };
+        Company* found = nullptr;
+        for (Company& c : m_companies)
+            if (c.reception.id && c.reception.supplier && c.lastReport && c.lastInvoicedOrder &&
+                !c.lastNumber.empty()) {
+                found = &c;
+                break;
+            }
+        if (!found) return;
+        Company& c = *found;
+        const int product = 0;
+        const Product& p = m_products[size_t(product)];
+        const Time t = m_end - 8 * kHour;
+        auto reversal = [&](const QString& number, qint64 reception, qint64 report, Time at, qint64 motive) {
+            m_loteEntradaEstorno.add({num(++m_lastLabelId),
+                                      QVariant(number),
+                                      num(p.seq),
+                                      num(store(c, Received)),
+                                      QVariant(),
+                                      QVariant(),
+                                      QVariant(),
+                                      QVariant(),
+                                      QVariant(),
+                                      QVariant(),
+                                      QVariant(),
+                                      key(reception),
+                                      key(report),
+                                      when(t - 3 * kDay),
+                                      when(t - 4 * kDay),
+                                      when(t - kDay),
+                                      when(t + p.validityDays * kDay),
+                                      num(20),
+                                      kilos(24500),
+                                      kilos(900),
+                                      QVariant(c.sif),
+                                      num(0),
+                                      QVariant(),
+                                      QVariant(),
+                                      when(at),
+                                      QVariant(kQualityUsers[1]),
+                                      key(motive)});
+        };
+        if (none("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA_ESTORNO WHERE ID_BOLETIM_OCORRENCIA_DEV IS NOT "
+                 "NULL"))
+            reversal(newNumber(c), 0, c.lastReport, t, 0);
+        if (none("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA_ESTORNO WHERE ID_RECEPCAO_PRODUTO IS NOT NULL"))
+            reversal(newNumber(c), c.reception.id, 0, t + kHour, 0);
+        if (none("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA WHERE DATA_ETIQUETA IS NULL") &&
+            none("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA_ESTORNO WHERE DATA_ESTORNO IS NULL"))
+            reversal(c.lastNumber.begin()->second, 0, 0, 0, 1); // a number in use again
+        if (none("SELECT COUNT(*) FROM KELDA_VEN.RECEPCAO_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA IS NOT NULL")) {
+            // Goods back from a sale whose invoice was cancelled, with one box received. The invoice names
+            // no order, so that no shipped box gains a second invoicing.
+            const qint64 outgoing = m_notaSaida.newId();
+            m_notaSaida.add({num(outgoing), num(100000 + outgoing), text("1"), text("NFE"), QVariant(),
+                             num(c.lastInvoicedCustomer), num(1), QVariant(), when(t - 2 * kDay),
+                             when(t - kDay)});
+            qint64 entity = c.reception.supplier->entity;
+            for (const Customer& customer : m_customers)
+                if (customer.code == c.lastInvoicedCustomer) entity = customer.entity;
+            const qint64 rec = m_recepcao.newId();
+            m_recepcao.add(
+                {num(rec), num(c.code), num(entity), when(t), QVariant(), QVariant(), num(outgoing)});
+            const qint64 item = m_itemRecepcao.newId();
+            m_itemRecepcao.add({num(item), num(rec), num(p.seq), num(1), kilos(25000)});
+            Label l;
+            l.id = ++m_lastLabelId;
+            l.number = newNumber(c);
+            l.product = product;
+            l.store = store(c, Received);
+            l.receptionItem = item;
+            l.originReception = rec;
+            l.produced = t - 3 * kDay;
+            l.printed = t;
+            l.printedDay = t / kDay * kDay;
+            l.validity = l.produced + p.validityDays * kDay;
+            l.market = 1;
+            l.grams = 25000;
+            l.tare = 900;
+            l.pieces = 20;
+            l.sif = c.sif;
+            m_chunk.push_back(std::move(l));
+        }
+        endChunk();
     }
 
     // ----- what happens to a label
