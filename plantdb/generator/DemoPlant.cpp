@@ -894,6 +894,21 @@ private:
     {
         static const std::vector<qint64> lotMarkets{1, 2, 3, 3, 5, 7};
         const qint64 animals = grow(2, 0.08, 80);
+        // The farms the cattle are bought from; each purchase order names one by turns, and every seventh
+        // names none (its lots read as the order itself in a label's traceability).
+        static const char* const farms[][3] = {
+            {"FAZENDA BOA VISTA", "CAMPO GRANDE", "MS"}, {"FAZENDA SANTA LUZIA", "ARAGUAÍNA", "TO"},
+            {"SÍTIO TRÊS IRMÃOS", "BARRETOS", "SP"},     {"FAZENDA RIO VERDE", "RIO VERDE", "GO"},
+            {"ESTÂNCIA SÃO JOÃO", "ALEGRETE", "RS"},     {"FAZENDA ÁGUA LIMPA", "CÁCERES", "MT"},
+            {"FAZENDA PARAÍSO", nullptr, nullptr},
+        };
+        std::vector<qint64> properties;
+        for (const auto& farm : farms) {
+            properties.push_back(m_propriedadeRural.newId());
+            m_propriedadeRural.add({num(properties.back()), QVariant(QString::fromUtf8(farm[0])),
+                                    farm[1] ? QVariant(QString::fromUtf8(farm[1])) : QVariant(),
+                                    farm[2] ? QVariant(QString::fromUtf8(farm[2])) : QVariant()});
+        }
         std::set<std::pair<size_t, qint64>> days;
         for (const ProductionOrder& o : m_orders) {
             days.emplace(o.company, o.day - 1);
@@ -904,7 +919,9 @@ private:
             if (!c.def->slaughter) continue;
             {
                 const qint64 purchase = m_ordemCompra.newId();
-                m_ordemCompra.add({num(purchase), num(c.code), when((day - 3) * kDay)});
+                m_ordemCompra.add(
+                    {num(purchase), num(c.code), when((day - 3) * kDay),
+                     purchase % 7 == 0 ? QVariant() : num(properties[size_t(purchase) % properties.size()])});
                 for (int seq = 1; seq <= 2; ++seq) {
                     const qint64 lot = m_loteAbate.newId();
                     const qint64 market = seq == 1 ? 1 : m_random.pick(lotMarkets);
@@ -1899,6 +1916,7 @@ private:
                          &m_tabelaPcp,
                          &m_itemTabelaPcp,
                          &m_ordemProducao,
+                         &m_propriedadeRural,
                          &m_ordemCompra,
                          &m_loteAbate,
                          &m_registroAbate,
@@ -1998,7 +2016,9 @@ private:
     Table m_itemTabelaPcp{"KELDA_PCP.ITEM_TABELA_PCP",
                           "ID_TABELA_PCP,SEQUENCIAL_PRODUTO,RASTREABILIDADE,DATA_ETIQUETA"};
     Table m_ordemProducao{"KELDA_PCP.ORDEM_PRODUCAO", "ID_ORDEM_PRODUCAO,ID_TABELA_PCP,SEQUENCIAL_PRODUTO"};
-    Table m_ordemCompra{"KELDA_PEC.ORDEM_COMPRA_GADO", "ID_ORDEM_COMPRA_GADO,CODIGO_EMPRESA,DATA"};
+    Table m_propriedadeRural{"KELDA_PEC.PROPRIEDADE_RURAL", "ID_PROPRIEDADE_RURAL,NOME,CIDADE,UF"};
+    Table m_ordemCompra{"KELDA_PEC.ORDEM_COMPRA_GADO",
+                        "ID_ORDEM_COMPRA_GADO,CODIGO_EMPRESA,DATA,ID_PROPRIEDADE_RURAL"};
     Table m_loteAbate{"KELDA_PEC.LOTE_ABATE",
                       "ID_LOTE_ABATE,DATA,SEQUENCIA,ID_ORDEM_COMPRA_GADO,ID_DESTINO_ABATE"};
     Table m_registroAbate{"KELDA_PEC.REGISTRO_ABATE",

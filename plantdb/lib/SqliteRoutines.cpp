@@ -375,11 +375,19 @@ const Routine routines[] = {
              sqlite3_result_null(ctx);
              return;
          }
-         const QVariant v =
-             run(state(ctx).db,
-                 "SELECT COALESCE('ORDEM DE COMPRA ' || CAST(ID_ORDEM_COMPRA_GADO AS TEXT), "
-                 "'LOTE ' || CAST(ID_LOTE_ABATE AS TEXT)) FROM KELDA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = ?1",
-                 {qlonglong(sqlite3_value_int64(argv[0]))});
+         const QVariant v = run(
+             state(ctx).db,
+             // The same text as the PostgreSQL routine: the purchase order's rural property, or
+             // the order, or the lot.
+             "SELECT CASE WHEN PR.ID_PROPRIEDADE_RURAL IS NOT NULL THEN "
+             "COALESCE(PR.NOME, '') || COALESCE(' - ' || PR.CIDADE, '') || COALESCE('/' || PR.UF, '') "
+             "ELSE COALESCE('ORDEM DE COMPRA ' || CAST(LA.ID_ORDEM_COMPRA_GADO AS TEXT), "
+             "'LOTE ' || CAST(LA.ID_LOTE_ABATE AS TEXT)) END "
+             "FROM KELDA_PEC.LOTE_ABATE LA "
+             "LEFT JOIN KELDA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO "
+             "LEFT JOIN KELDA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = OC.ID_PROPRIEDADE_RURAL "
+             "WHERE LA.ID_LOTE_ABATE = ?1",
+             {qlonglong(sqlite3_value_int64(argv[0]))});
          if (v.isNull())
              sqlite3_result_null(ctx);
          else

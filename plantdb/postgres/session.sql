@@ -268,12 +268,19 @@ BEGIN
 END $$;
 
 -- Origin text of a slaughter lot, shown as the origin of own-slaughter meat in a label's
--- traceability. The plant keeps no rural property or town for a lot, so the text names the cattle
--- purchase order the lot came from ("ORDEM DE COMPRA 12"), or the lot itself when it has none;
--- null for an unknown lot.
+-- traceability: the rural property of the lot's cattle purchase order with its town and state,
+-- "FAZENDA BOA VISTA - CAMPO GRANDE/MS" (a missing town or state is left out with its separator).
+-- A lot whose order names no property reads as its purchase order ("ORDEM DE COMPRA 12"), or as the
+-- lot itself when it has no order; null for an unknown lot.
 CREATE OR REPLACE FUNCTION public.propriedade_rural_lote_cidade(lote NUMERIC) RETURNS TEXT LANGUAGE sql STABLE AS $$
-    SELECT COALESCE('ORDEM DE COMPRA ' || CAST(la.id_ordem_compra_gado AS TEXT),
-                    'LOTE ' || CAST(la.id_lote_abate AS TEXT))
+    SELECT CASE
+               WHEN pr.id_propriedade_rural IS NOT NULL THEN
+                   COALESCE(pr.nome, '') || COALESCE(' - ' || pr.cidade, '') || COALESCE('/' || pr.uf, '')
+               ELSE COALESCE('ORDEM DE COMPRA ' || CAST(la.id_ordem_compra_gado AS TEXT),
+                             'LOTE ' || CAST(la.id_lote_abate AS TEXT))
+           END
       FROM kelda_pec.lote_abate la
+      LEFT JOIN kelda_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado
+      LEFT JOIN kelda_pec.propriedade_rural pr ON pr.id_propriedade_rural = oc.id_propriedade_rural
      WHERE la.id_lote_abate = lote
 $$;

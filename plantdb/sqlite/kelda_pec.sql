@@ -20,12 +20,23 @@ CREATE TABLE KELDA_PEC.MOTIVO_DESCLASSIFICACAO (
     DESCRICAO                          VARCHAR(100)
 );
 
--- cattle purchase orders of a company
+-- rural properties (farms) the cattle are bought from, with their town and state
+CREATE TABLE KELDA_PEC.PROPRIEDADE_RURAL (
+    ID_PROPRIEDADE_RURAL               INTEGER PRIMARY KEY,
+    NOME                               VARCHAR(100),
+    CIDADE                             VARCHAR(60),
+    UF                                 VARCHAR(2)
+);
+
+-- cattle purchase orders of a company, each from one rural property
 CREATE TABLE KELDA_PEC.ORDEM_COMPRA_GADO (
     ID_ORDEM_COMPRA_GADO               INTEGER PRIMARY KEY,
     CODIGO_EMPRESA                     INTEGER,
-    DATA                               DATE
+    DATA                               DATE,
+    ID_PROPRIEDADE_RURAL               INTEGER,
+    FOREIGN KEY (ID_PROPRIEDADE_RURAL) REFERENCES PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL)
 );
+CREATE INDEX KELDA_PEC.IX_ORDEM_COMPRA_GADO_PROPRIEDADE ON ORDEM_COMPRA_GADO (ID_PROPRIEDADE_RURAL);
 -- References into other schemas:
 --   CODIGO_EMPRESA -> KELDA_FIS.EMPRESA (CODIGO_EMPRESA)
 
