@@ -52,7 +52,8 @@ QStringList ColunasComuns()
         QStringLiteral("       CAST(NULL AS VARCHAR(100)) CLIENTE,"),
         QStringLiteral("       CASE PA.SITUACAO WHEN 'I' THEN 'INCOMPLETO' WHEN 'E' THEN 'ENCERRADO' "
                        "WHEN 'C' THEN 'COMPLETO' END SITUACAO_PALLET,"),
-        QStringLiteral("       I.ID_TABELA_PCP,"),
+        // The label's own production order, also when the order lists no item of its product.
+        QStringLiteral("       L.ID_TABELA_PCP,"),
         QStringLiteral("       RPI.USUARIO USUARIO_REQUISICAO,"),
         QStringLiteral("       RP.DATA_MOVIMENTO DATA_REQUISICAO,"),
         QStringLiteral("       RP.ID_REQUISICAO_PRODUTO NUMERO_REQUISICAO,"),

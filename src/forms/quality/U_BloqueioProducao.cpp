@@ -7,6 +7,7 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
+#include <forms/labels/U_ConsultaEtiqueta.h>
 #include <forms/quality/GradeQualidade.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/i18n/Formatting.h>
@@ -300,11 +301,6 @@ void TF_BloqueioProducao::MontaGrades()
     for (QToolButton* b :
          {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
         b->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    // The label inquiry is not part of this module yet: its button keeps following the rows (the state
-    // stays right for when the inquiry comes) but is not shown, so that no button on the screen does
-    // nothing.
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == B_ConsultaEtiqueta) a->setVisible(false);
     const std::pair<QStyle::StandardPixmap, std::array<QToolButton*, 3>> icones[] = {
         {QStyle::SP_DialogApplyButton, {b_SelecionarTodos, SpeedButton3, SpeedButton7}},
         {QStyle::SP_DialogDiscardButton, {b_DesmarcarTodos, SpeedButton2, SpeedButton8}},
@@ -369,7 +365,9 @@ void TF_BloqueioProducao::LigaEventos()
     // Labels tab: grid and selection bar.
     connect(cxGridLoteEntrada, &platform::ResultGrid::checkChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Etiquetas));
-    // A double click on a label will open the label inquiry, which is not part of the module yet.
+    // A double click on a label opens its inquiry, as the toolbar button does.
+    connect(cxGridLoteEntrada, &platform::ResultGrid::rowDoubleClicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_ConsultaEtiquetaClick));
     connect(Spb_DetalhesBloqueio, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::Spb_DetalhesBloqueioClick));
     connect(b_SelecionarTodos, &QToolButton::clicked, this,
@@ -899,5 +897,7 @@ void TF_BloqueioProducao::lblMostrarRastreioOrigemClick()
 
 void TF_BloqueioProducao::B_ConsultaEtiquetaClick()
 {
-    // The label inquiry comes with its own screen.
+    if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty() || Q_LoteEntrada->recNo() < 0) return;
+    TF_ConsultaEtiqueta consulta(this);
+    consulta.AbrirFormModoConsulta(Q_LoteEntrada->asString(QStringLiteral("NUMERO_CAIXA")));
 }
