@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -231,6 +232,29 @@ TEST_P(ConsultaEtiquetaTelaTest, TheAddressOpensItsHistoryOrTheAlert)
         EXPECT_EQ(alertas, k.alertas) << k.numero;
         EXPECT_EQ(linhas, k.linhas) << k.numero;
     }
+}
+
+TEST_P(ConsultaEtiquetaTelaTest, InquiryScreenshot)
+{
+    if (GetParam() != Backend::SQLite) GTEST_SKIP() << "one picture is enough";
+    fx->produto(500, QStringLiteral("CONTRAFILE RESFRIADO"));
+    fx->endereco(40, QStringLiteral("CAMARA 2 - RUA 4 - NIVEL 2"), QVariant());
+    const qint64 lote = etiquetaComHistorico(QStringLiteral("240310001"));
+    plant->sql(
+        QStringLiteral(
+            "UPDATE KELDA_PCP.LOTE_ENTRADA SET ID_ENDERECO_ALMOXARIFADO = 40 WHERE ID_LOTE_ENTRADA = ?"),
+        {lote});
+    mostraTela();
+    TF_ConsultaEtiqueta c(t.get());
+    c.resize(1280, 760);
+    c.show();
+    c.edtCodBar->setText(QStringLiteral("240310001"));
+    c.btnLocalizarClick();
+    QCoreApplication::processEvents();
+    const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
+    QTemporaryDir temporaria;
+    EXPECT_TRUE(
+        c.grab().save((pasta.isEmpty() ? temporaria.path() : pasta) + QStringLiteral("/label-inquiry.png")));
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(ConsultaEtiquetaTelaTest);
