@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -202,6 +203,14 @@ public:
         const QModelIndex cell = m_view->model()->index(row, column(caption));
         m_view->scrollTo(cell);
         QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(cell).center());
+    }
+    // A double click on one of the row's cells, as the operator opens the row's inquiry.
+    void doubleClick(int row, const QString& caption)
+    {
+        const QModelIndex cell = m_view->model()->index(row, column(caption));
+        m_view->scrollTo(cell);
+        m_view->setCurrentIndex(cell);
+        Q_EMIT m_view->doubleClicked(cell);
     }
     bool ticked(int row) const
     {
@@ -668,6 +677,81 @@ TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseTheirDocument)
 TEST_P(MainRoadTest, BlockThreeLabelsThenReleaseThemFromTheDocumentDetail)
 {
     blockThreeLabelsThenReleaseTheirDocument(Release::Detail);
+}
+
+// A label of the demo plant looked up as the operator does: double-clicked on the labels tab, its facts and
+// history read, its traceability and its addressing history opened and closed with Esc, and Esc back to
+// the quality screen.
+TEST_P(MainRoadTest, ALabelsInquiryWithItsTraceabilityAndAddressing)
+{
+    // A bone-in label with its quarters and an addressing history, the only label of its number.
+    const platform::ResultSet found = plant->sql(QStringLiteral(
+        "SELECT A.CODIGO_EMPRESA, L.CODIGO_ALMOXARIFADO, L.NUMERO_CAIXA FROM KELDA_PCP.LOTE_ENTRADA L "
+        "JOIN KELDA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO "
+        "JOIN KELDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
+        "WHERE P.TIPO_CLASSIFICACAO = 'CCO' AND L.ID_ENDERECO_ALMOXARIFADO IS NOT NULL "
+        "AND EXISTS (SELECT 1 FROM KELDA_PCP.QUARTEIO Q WHERE Q.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA "
+        "AND Q.ID_TABELA_PCP = L.ID_TABELA_PCP) "
+        "AND EXISTS (SELECT 1 FROM KELDA_PCP.ENDERECAMENTO_CAIXA E WHERE E.ID_LOTE_ENTRADA = "
+        "L.ID_LOTE_ENTRADA) "
+        "AND (SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA O WHERE O.NUMERO_CAIXA = L.NUMERO_CAIXA) = 1 "
+        "ORDER BY L.ID_LOTE_ENTRADA"));
+    ASSERT_GT(found.rowCount(), 0) << "the demo plant has no addressed bone-in label with its quarters";
+    const int company = found.at(0, 0).toInt();
+    const int location = found.at(0, 1).toInt();
+    const QString number = found.at(0, 2).toString();
+
+    openHostSession(company);
+    leaveHandOverRows(company);
+    dbSync(0, host.get(), 0);
+    openScreen(0, 0);
+    QWidget* s = screen();
+    ASSERT_NE(s, nullptr) << "the screen did not show";
+    activate(s);
+    type(s, "edtEmpresa", QString::number(company));
+    type(s, "edtAlmoxarifado", QString::number(location));
+    for (QRadioButton* b : child<QWidget>(s, "RdG_Situacao")->findChildren<QRadioButton*>())
+        if (b->text() == QStringLiteral("Todos")) b->click();
+    {
+        Operator op;
+        click(s, "B_Localizar");
+        EXPECT_TRUE(op.unexpected.isEmpty()) << op.unexpected.join(QLatin1Char('\n')).toStdString();
+    }
+    Grid labels(s, "cxGridLoteEntrada");
+    const int row = labels.find(QStringLiteral("Etiqueta"), number);
+    ASSERT_GE(row, 0) << number.toStdString();
+
+    int traceRows = -1, stays = -1, events = -1;
+    QString product, status;
+    Operator op({{QStringLiteral("Consulta Etiqueta"),
+                  [&](QWidget* inquiry) {
+                      product = child<QLabel>(inquiry, "txtDescricao")->text();
+                      status = child<QLabel>(inquiry, "txtStatus")->text();
+                      events = child<QWidget>(inquiry, "ctrlgrdOperacao")
+                                   ->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Evento")))
+                                   .size();
+                      click(inquiry, "B_DetalhesEtiqueta");
+                      QTest::mouseClick(child<QLabel>(inquiry, "lblEndereco"), Qt::LeftButton);
+                      QTest::keyClick(inquiry, Qt::Key_Escape);
+                  }},
+                 {QStringLiteral("Detalhes Rastreabilidade"),
+                  [&](QWidget* d) {
+                      traceRows = Grid(d, "Grid_Detalhe").rows();
+                      QTest::keyClick(d, Qt::Key_Escape);
+                  }},
+                 {QStringLiteral("Movimentação de Endereçamento"), [&](QWidget* d) {
+                      stays = Grid(d, "Grid_Enderecamento").rows();
+                      QTest::keyClick(d, Qt::Key_Escape);
+                  }}});
+    labels.doubleClick(row, QStringLiteral("Etiqueta"));
+    EXPECT_TRUE(op.done()) << op.seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(op.unexpected.isEmpty()) << op.unexpected.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(product.isEmpty());
+    EXPECT_FALSE(status.isEmpty());
+    EXPECT_GT(events, 0);
+    EXPECT_GT(traceRows, 0);
+    EXPECT_GT(stays, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Esc brought the operator back to the screen";
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(MainRoadTest);
