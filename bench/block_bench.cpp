@@ -11,6 +11,7 @@
 // the session in the same run (the key list filled in a transaction of its own, then the bare write), and
 // their ratio. Every round leaves the labels as it found them (unblocked); the history grows by 2N rows
 // per round.
+#include <bench/Medicao.h>
 #include <data/quality/ComandoBloqueio.h>
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
@@ -29,11 +30,7 @@
 
 namespace {
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 // Runs a statement with :name parameters straight on the session.
 platform::ResultSet direto(platform::Session& s, const QString& sql,

@@ -15,6 +15,7 @@
 // other in time. Every round leaves the labels as it found them (unblocked); the history grows by 4N rows
 // per round (two blocks and two releases).
 #include <bench/BareEngine.h>
+#include <bench/Medicao.h>
 #include <data/AliasBanco.h>
 #include <data/quality/ComandoBloqueio.h>
 #include <data/quality/ConsultaDocumentos.h>
@@ -39,26 +40,13 @@
 
 namespace {
 
+using bench::cronometra;
+using bench::mediana;
+
 [[noreturn]] void die(const QString& message)
 {
     std::fprintf(stderr, "qc_bench_detail: %s\n", qPrintable(message));
     std::exit(1);
-}
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double cronometra(const std::function<void()>& passo)
-{
-    QElapsedTimer t;
-    t.start();
-    passo();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // Runs a statement with :name parameters straight on the session.

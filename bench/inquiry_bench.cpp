@@ -10,6 +10,7 @@
 // minute apart, so that its history holds about 2C + 1 events; the label stays unblocked. Figures are medians
 // of the rounds in milliseconds; the ratio is the median of each round's own ratio.
 #include <bench/BareEngine.h>
+#include <bench/Medicao.h>
 #include <data/AliasBanco.h>
 #include <data/labels/ConsultaEtiqueta.h>
 #include <data/labels/ConsultaHistoricoEtiqueta.h>
@@ -33,26 +34,13 @@
 
 namespace {
 
+using bench::cronometra;
+using bench::mediana;
+
 [[noreturn]] void die(const QString& message)
 {
     std::fprintf(stderr, "qc_bench_inquiry: %s\n", qPrintable(message));
     std::exit(1);
-}
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double cronometra(const std::function<void()>& passo)
-{
-    QElapsedTimer t;
-    t.start();
-    passo();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 QVariant escalar(platform::Session& s, const QString& sql)
