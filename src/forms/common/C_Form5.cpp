@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 const char* const kClassicGrid = "qcGradeClassica";
@@ -154,11 +157,36 @@ bool TF_Single_Form5::FormKeyPress(QObject* target, int key)
 
 void TF_Single_Form5::FormShow() {}
 
+void TF_Single_Form5::RemoveNulos(QWidget* tela)
+{
+    // A NUL pasted into a field would cut the text on one database and not on the other: it never stays
+    // in a field, so what the operator sees is what is stored.
+    const QChar nulo(u'\0');
+    for (QLineEdit* edit : tela->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, edit, [edit, nulo](const QString& t) {
+            if (!t.contains(nulo)) return;
+            const int cursor = edit->cursorPosition();
+            edit->setText(QString(t).remove(nulo));
+            edit->setCursorPosition(std::min(cursor, int(edit->text().size())));
+        });
+    for (QPlainTextEdit* memo : tela->findChildren<QPlainTextEdit*>())
+        connect(memo, &QPlainTextEdit::textChanged, memo, [memo, nulo] {
+            const QString t = memo->toPlainText();
+            if (!t.contains(nulo)) return;
+            const QSignalBlocker bloqueio(memo);
+            memo->setPlainText(QString(t).remove(nulo));
+            QTextCursor c = memo->textCursor();
+            c.movePosition(QTextCursor::End);
+            memo->setTextCursor(c);
+        });
+}
+
 void TF_Single_Form5::showEvent(QShowEvent* e)
 {
     TF_Global_Form5::showEvent(e);
     if (!m_mostrada) {
         m_mostrada = true;
+        RemoveNulos(this);
         platform::runGuarded([this] { FormShow(); });
     }
 }

@@ -44,6 +44,9 @@ public:
     // A memo that holds at most `maximo` characters, as its column does: what is typed or pasted beyond
     // is cut.
     static void LimitaTexto(QPlainTextEdit* memo, int maximo);
+    // Every one-line edit and memo of the screen drops the NUL characters typed or pasted into it. Runs
+    // when the screen is first shown.
+    static void RemoveNulos(QWidget* tela);
 
     // A data grid of the classic kind takes Enter to move to its next column; result grids let it go.
     static void MarcaGradeClassica(QWidget* grade);

@@ -509,7 +509,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
         if (!edtEtiqueta->text().isEmpty()) {
             // What the nested search of the exit rule listed is not this search's result.
             Q_LoteEntrada->close();
-            f.numeroCaixa = edtEtiqueta->text();
+            f.numeroCaixa = edtEtiqueta->text().trimmed();
         }
     }
     // 4, 5. Company and stock location are mandatory.
@@ -827,7 +827,9 @@ void TF_BloqueioProducao::edtEtiquetaExit()
         bool& flag;
         ~Guarda() { flag = false; }
     };
+    // Blanks around a typed or pasted number are no part of it: the field shows what is searched.
     const QString texto = edtEtiqueta->text().trimmed();
+    if (texto != edtEtiqueta->text()) edtEtiqueta->setText(texto);
     const bool pallet = texto.startsWith(QLatin1Char('P'));
     const QString numero = pallet ? texto.mid(1) : texto;
     Guarda fim{vExecutandoOnExit};

@@ -1020,6 +1020,13 @@ TEST_P(BloqueioProducaoTest, LabelFieldFillsTheFiltersOrClearsThem)
     // The search button with the label still typed lists it again.
     localiza();
     EXPECT_EQ(numeros(), QStringList{QStringLiteral("4711")});
+    // Blanks around a typed (or pasted) number count neither for the exit rule nor for the search.
+    digitaESai(s.edtEtiqueta, QStringLiteral("  4712 "));
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s.edtEtiqueta->text(), QStringLiteral("4712"));
+    EXPECT_EQ(numeros(), QStringList{QStringLiteral("4712")});
+    localiza();
+    EXPECT_EQ(numeros(), QStringList{QStringLiteral("4712")});
 
     // Not found (a shipped label, a lower-case pallet code, a quote): the warning, and the filters it
     // fills are cleared.

@@ -1238,6 +1238,9 @@ TEST_P(BloqueioTest, TypedTextsAreStoredExactly)
         {"100 characters", cem, cem},
         {"101 typed", cem + QStringLiteral("X"), cem},
         {"unicode", QStringLiteral("Lote ção 検査 😀 \u00A0fim"), QStringLiteral("Lote ção 検査 😀 \u00A0fim")},
+        // A pasted NUL would cut the text on one database and not on the other: it never stays.
+        {"NUL pasted", QStringLiteral("DOC") + QChar(u'\0') + QStringLiteral("SECRETO"),
+         QStringLiteral("DOCSECRETO")},
     };
     const Caso observacoes[] = {
         {"quotes", QStringLiteral("it's \"bad\"\n''"), QStringLiteral("it's \"bad\"\n''")},
@@ -1248,6 +1251,8 @@ TEST_P(BloqueioTest, TypedTextsAreStoredExactly)
         {"2000 characters", dois, dois},
         {"2001 typed", dois + QStringLiteral("X"), dois},
         {"unicode", QStringLiteral("Ação\tçõ 検査 😀"), QStringLiteral("Ação\tçõ 検査 😀")},
+        {"NUL pasted", QStringLiteral("Obs") + QChar(u'\0') + QStringLiteral("ervação"),
+         QStringLiteral("Observação")},
     };
     int n = 0;
     for (size_t i = 0; i < std::size(documentos); ++i) {
