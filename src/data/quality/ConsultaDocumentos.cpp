@@ -6,24 +6,40 @@
 namespace {
 
 // The document filter shared by both tabs. OPERACAO: 0 contains, 1 starts with, 2 ends with, 3 equals,
-// above 3 no condition, negative nothing. The operator's text only ever travels as the bound
-// NUMERO_DOCUMENTO; it is matched with LIKE, so its own % and _ act as wildcards there.
+// above 3 no condition, negative nothing. The operator's text only ever travels as bound values: as typed
+// for the equality, and with its backslash, % and _ escaped for the LIKE forms, so that it is matched
+// literally and alike on both databases.
 QStringList CondicaoDocumento()
 {
     return {
         QStringLiteral("           AND ((CAST(:OPERACAO AS INTEGER) = 0"),
         QStringLiteral(
-            "                 AND B.NUMERO_DOCUMENTO LIKE ('%' || CAST(:NUMERO_DOCUMENTO AS TEXT) || '%'))"),
+            "                 AND B.NUMERO_DOCUMENTO LIKE ('%' || CAST(:PADRAO_DOCUMENTO AS TEXT) || "
+            "'%') ESCAPE '\\')"),
         QStringLiteral("             OR (CAST(:OPERACAO AS INTEGER) = 1"),
         QStringLiteral(
-            "                 AND B.NUMERO_DOCUMENTO LIKE (CAST(:NUMERO_DOCUMENTO AS TEXT) || '%'))"),
+            "                 AND B.NUMERO_DOCUMENTO LIKE (CAST(:PADRAO_DOCUMENTO AS TEXT) || '%') "
+            "ESCAPE '\\')"),
         QStringLiteral("             OR (CAST(:OPERACAO AS INTEGER) = 2"),
         QStringLiteral(
-            "                 AND B.NUMERO_DOCUMENTO LIKE ('%' || CAST(:NUMERO_DOCUMENTO AS TEXT)))"),
+            "                 AND B.NUMERO_DOCUMENTO LIKE ('%' || CAST(:PADRAO_DOCUMENTO AS TEXT)) "
+            "ESCAPE '\\')"),
         QStringLiteral("             OR (CAST(:OPERACAO AS INTEGER) = 3"),
         QStringLiteral("                 AND B.NUMERO_DOCUMENTO = CAST(:NUMERO_DOCUMENTO AS TEXT))"),
         QStringLiteral("             OR CAST(:OPERACAO AS INTEGER) > 3)"),
     };
+}
+
+// The typed text as a LIKE pattern that matches only itself (escape character: backslash).
+QString PadraoLiteral(const QString& texto)
+{
+    QString p;
+    p.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) p += QLatin1Char('\\');
+        p += c;
+    }
+    return p;
 }
 
 // The inner query's opening and the block record's columns, with its sector's and motive's, that both
@@ -308,6 +324,7 @@ void PreparaConsultaDocumentos(platform::Query& q, const FiltroDocumentos& f)
     q.paramByName(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setFloat(double(f.motivo));
     q.paramByName(QStringLiteral("OPERACAO")).setInteger(int(f.comparacao));
     q.paramByName(QStringLiteral("NUMERO_DOCUMENTO")).setText(f.documento);
+    q.paramByName(QStringLiteral("PADRAO_DOCUMENTO")).setText(PadraoLiteral(f.documento));
     q.paramByName(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")).setInteger(f.ativaBloqueioDevolucao);
 }
 
@@ -319,6 +336,7 @@ void PreparaConsultaDevolucoes(platform::Query& q, const FiltroDevolucoes& f)
     q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setFloat(double(f.pedido));
     q.paramByName(QStringLiteral("OPERACAO")).setInteger(int(f.comparacao));
     q.paramByName(QStringLiteral("NUMERO_DOCUMENTO")).setText(f.documento);
+    q.paramByName(QStringLiteral("PADRAO_DOCUMENTO")).setText(PadraoLiteral(f.documento));
     q.paramByName(QStringLiteral("SITUACAO")).setInteger(int(f.situacao));
 }
 

@@ -447,16 +447,14 @@ TEST_P(DocumentosTest, LeavingADocumentFieldWithTextSearches)
     }
 }
 
-TEST_P(DocumentosTest, HostileDocumentTextIsOnlyALikePattern)
+TEST_P(DocumentosTest, HostileDocumentTextIsMatchedLiterally)
 {
     const QString comando = QStringLiteral("X'; DELETE FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA; --");
-    const QStringList docs{QStringLiteral("O'BRIEN"),
-                           QStringLiteral("50% OFF"),
-                           QStringLiteral("500 KG"),
-                           QStringLiteral("A--B"),
-                           QStringLiteral("A_B"),
-                           QStringLiteral("AXB"),
-                           comando};
+    const QStringList docs{QStringLiteral("O'BRIEN"), QStringLiteral("50% OFF"),
+                           QStringLiteral("500 KG"),  QStringLiteral("A--B"),
+                           QStringLiteral("A_B"),     QStringLiteral("AXB"),
+                           QStringLiteral("A\\B"),    QStringLiteral("AB"),
+                           QStringLiteral("DOC\\"),   comando};
     for (const QString& d : docs)
         bloco(d, {1});
     const qint64 blocos = linhas("KELDA_PCP.BLOQUEIO_LOTE_ENTRADA");
@@ -471,11 +469,16 @@ TEST_P(DocumentosTest, HostileDocumentTextIsOnlyALikePattern)
         {QStringLiteral("Contendo"), QStringLiteral("'"), {S("O'BRIEN"), comando}},
         {QStringLiteral("="), QStringLiteral("O'BRIEN"), L({"O'BRIEN"})},
         {QStringLiteral("Contendo"), QStringLiteral("--"), {S("A--B"), comando}},
-        {QStringLiteral("Contendo"), QStringLiteral("50%"), L({"50% OFF", "500 KG"})}, // % stays a wildcard
-        {QStringLiteral("Contendo"), QStringLiteral("A_B"), L({"A_B", "AXB"})},        // so does _
+        // The typed text is matched literally: %, _ and the backslash are no wildcards or escapes, on both
+        // databases.
+        {QStringLiteral("Contendo"), QStringLiteral("50%"), L({"50% OFF"})},
+        {QStringLiteral("Contendo"), QStringLiteral("A_B"), L({"A_B"})},
         {QStringLiteral("="), QStringLiteral("A_B"), L({"A_B"})},
-        {QStringLiteral("Iniciado"), QStringLiteral("%"), docs},
+        {QStringLiteral("Iniciado"), QStringLiteral("%"), {}},
         {QStringLiteral("="), QStringLiteral("%"), {}},
+        {QStringLiteral("Contendo"), QStringLiteral("A\\B"), L({"A\\B"})},
+        {QStringLiteral("Finalizado"), QStringLiteral("DOC\\"), L({"DOC\\"})},
+        {QStringLiteral("Contendo"), QStringLiteral("\\"), L({"A\\B", "DOC\\"})},
         {QStringLiteral("="), comando, {comando}},
         {QStringLiteral("Contendo"), QStringLiteral("' OR '1'='1"), {}},
         {QStringLiteral("Contendo"),
