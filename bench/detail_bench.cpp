@@ -16,13 +16,12 @@
 // per round (two blocks and two releases).
 #include <bench/BareEngine.h>
 #include <bench/Medicao.h>
+#include <bench/Planta.h>
 #include <data/AliasBanco.h>
 #include <data/quality/ComandoBloqueio.h>
 #include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
-#include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
-#include <platform/db/Database.h>
 #include <platform/db/LocalTimeZone.h>
 #include <platform/db/Query.h>
 #include <platform/db/Session.h>
@@ -42,12 +41,6 @@ namespace {
 
 using bench::cronometra;
 using bench::mediana;
-
-[[noreturn]] void die(const QString& message)
-{
-    std::fprintf(stderr, "qc_bench_detail: %s\n", qPrintable(message));
-    std::exit(1);
-}
 
 // Runs a statement with :name parameters straight on the session.
 platform::ResultSet direto(platform::Session& s, const QString& sql,
@@ -72,70 +65,27 @@ int main(int argc, char** argv)
     QCommandLineParser cl;
     cl.setApplicationDescription(QStringLiteral("Opens and releases the document detail of a large block."));
     cl.addHelpOption();
-    const QCommandLineOption sqliteOption(QStringLiteral("sqlite"),
-                                          QStringLiteral("Folder of a SQLite plant."), QStringLiteral("DIR"));
-    const QCommandLineOption postgresOption(QStringLiteral("postgres"),
-                                            QStringLiteral("Connection string of a PostgreSQL plant."),
-                                            QStringLiteral("CONNINFO"));
+    bench::Planta planta;
     const QCommandLineOption labelsOption(QStringLiteral("labels"),
                                           QStringLiteral("Labels in the block (default 10000)."),
                                           QStringLiteral("N"), QStringLiteral("10000"));
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."),
                                           QStringLiteral("R"), QStringLiteral("3"));
-    const QCommandLineOption sqlite3Option(QStringLiteral("sqlite3"), QStringLiteral("The sqlite3 shell."),
-                                           QStringLiteral("PROGRAM"), QStringLiteral("sqlite3"));
-    const QCommandLineOption psqlOption(QStringLiteral("psql"), QStringLiteral("The psql client."),
-                                        QStringLiteral("PROGRAM"), QStringLiteral("psql"));
-    const QCommandLineOption routinesOption(
-        QStringLiteral("routines"), QStringLiteral("The plant routines' shell extension."),
-        QStringLiteral("FILE"),
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc_bench_sqlite_routines.so")));
     const QCommandLineOption scriptsOption(QStringLiteral("scripts"),
                                            QStringLiteral("Keep the engine's scripts in this folder."),
                                            QStringLiteral("DIR"));
-    cl.addOptions({sqliteOption, postgresOption, labelsOption, roundsOption, sqlite3Option, psqlOption,
-                   routinesOption, scriptsOption});
+    planta.adicionaOpcoes(cl);
+    cl.addOptions({labelsOption, roundsOption, scriptsOption});
     cl.process(app);
-    if (cl.isSet(sqliteOption) == cl.isSet(postgresOption))
-        die(QStringLiteral("give exactly one of --sqlite DIR and --postgres CONNINFO"));
     const int n = cl.value(labelsOption).toInt();
     const int rodadas = std::max(1, cl.value(roundsOption).toInt());
-
-    bench::Engine engine;
-    engine.owner = "qc_bench_detail";
-    if (cl.isSet(sqliteOption)) {
-        engine.kind = bench::Engine::Kind::SQLite;
-        engine.where = QDir(cl.value(sqliteOption)).absolutePath();
-        engine.program = cl.value(sqlite3Option);
-        engine.routines = cl.value(routinesOption);
-        if (!QFileInfo(engine.routines).isFile())
-            die(QStringLiteral("the routines extension %1 is missing").arg(engine.routines));
-    } else {
-        engine.kind = bench::Engine::Kind::PostgreSQL;
-        engine.where = cl.value(postgresOption);
-        engine.program = cl.value(psqlOption);
-    }
-
+    planta.abre(cl, "qc_bench_detail");
     if (cl.isSet(scriptsOption)) {
-        engine.keep = QDir(cl.value(scriptsOption)).absolutePath();
-        QDir().mkpath(engine.keep);
+        planta.engine.keep = QDir(cl.value(scriptsOption)).absolutePath();
+        QDir().mkpath(planta.engine.keep);
     }
-
-    std::unique_ptr<platform::Session> sessao;
-    try {
-        if (engine.kind == bench::Engine::Kind::SQLite) {
-            plantdb::installSqliteRoutines();
-            sessao = platform::Session::openSqlite(engine.where, QStringLiteral("KELDA"));
-        } else {
-            sessao = platform::Session::openPostgres(engine.where);
-        }
-    } catch (const platform::Exception& e) {
-        die(e.message());
-    }
-    platform::Session& s = *sessao;
-    // The dialog's queries reach the session through the module's alias, as in the host.
-    platform::Database banco(AliasBanco);
-    banco.adopt(sessao.get());
+    bench::Engine& engine = planta.engine;
+    platform::Session& s = *planta.sessao;
 
     const CodigoEmpresa empresa =
         CodigoEmpresa(escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")));
@@ -162,7 +112,9 @@ int main(int argc, char** argv)
             etiquetas << rs.at(r, 0).toLongLong();
     }
     if (etiquetas.size() < n || setor == 0 || motivoB == 0 || motivoD == 0)
-        die(QStringLiteral(
+        bench::Planta::morre(
+            "qc_bench_detail",
+            QStringLiteral(
                 "the plant lacks %1 labels never blocked, an active sector or motives of both kinds")
                 .arg(n));
     const qint64 totalEtiquetas = escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA"));
@@ -179,7 +131,8 @@ int main(int argc, char** argv)
         e.chaves = etiquetas;
         const ResultadoBloqueio r = ComandoBloqueio(s).executa(e);
         if (r.gravadas != n || r.registro == 0)
-            die(QStringLiteral("the block wrote %1 labels, not %2").arg(r.gravadas).arg(n));
+            bench::Planta::morre("qc_bench_detail",
+                                 QStringLiteral("the block wrote %1 labels, not %2").arg(r.gravadas).arg(n));
         return r.registro;
     };
     auto liberaDocumento = [&](qint64 registro) {
@@ -192,7 +145,9 @@ int main(int argc, char** argv)
         e.registro = registro;
         const ResultadoBloqueio r = ComandoBloqueio(s).executa(e);
         if (r.gravadas != n || r.registro != registro)
-            die(QStringLiteral("the release wrote %1 labels, not %2").arg(r.gravadas).arg(n));
+            bench::Planta::morre(
+                "qc_bench_detail",
+                QStringLiteral("the release wrote %1 labels, not %2").arg(r.gravadas).arg(n));
     };
     // The release block_bench sends straight to the session: key list 9 filled in a transaction of its
     // own, then the set-based statements in one transaction.
@@ -251,7 +206,9 @@ int main(int argc, char** argv)
             engine.run(se, &linhasEtiquetas);
             if (registroQ.recordCount() != 1 || etiquetasQ.recordCount() != n || linhasRegistro != 1 ||
                 linhasEtiquetas != n)
-                die(QStringLiteral(
+                bench::Planta::morre(
+                    "qc_bench_detail",
+                    QStringLiteral(
                         "the detail read %1 record(s) and %2 labels, the engine %3 and %4; %5 expected")
                         .arg(registroQ.recordCount())
                         .arg(etiquetasQ.recordCount())
@@ -271,7 +228,7 @@ int main(int argc, char** argv)
             liberaBare.push_back(cronometra([&] { liberaDireto(outro); }));
         }
     } catch (const platform::Exception& e) {
-        die(e.message());
+        bench::Planta::morre("qc_bench_detail", e.message());
     }
 
     std::printf("%s plant, %lld labels; a document of %d labels, median of %d rounds\n",

@@ -11,12 +11,11 @@
 // of the rounds in milliseconds; the ratio is the median of each round's own ratio.
 #include <bench/BareEngine.h>
 #include <bench/Medicao.h>
+#include <bench/Planta.h>
 #include <data/AliasBanco.h>
 #include <data/labels/ConsultaEtiqueta.h>
 #include <data/labels/ConsultaHistoricoEtiqueta.h>
-#include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
-#include <platform/db/Database.h>
 #include <platform/db/LocalTimeZone.h>
 #include <platform/db/Query.h>
 #include <platform/db/Session.h>
@@ -37,12 +36,6 @@ namespace {
 using bench::cronometra;
 using bench::mediana;
 
-[[noreturn]] void die(const QString& message)
-{
-    std::fprintf(stderr, "qc_bench_inquiry: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
 QVariant escalar(platform::Session& s, const QString& sql)
 {
     const platform::ParsedSql p = platform::parseSql(sql);
@@ -60,61 +53,20 @@ int main(int argc, char** argv)
     QCommandLineParser cl;
     cl.setApplicationDescription(QStringLiteral("Opens the label inquiry of a label with a long history."));
     cl.addHelpOption();
-    const QCommandLineOption sqliteOption(QStringLiteral("sqlite"),
-                                          QStringLiteral("Folder of a SQLite plant."), QStringLiteral("DIR"));
-    const QCommandLineOption postgresOption(QStringLiteral("postgres"),
-                                            QStringLiteral("Connection string of a PostgreSQL plant."),
-                                            QStringLiteral("CONNINFO"));
+    bench::Planta planta;
     const QCommandLineOption cyclesOption(QStringLiteral("cycles"),
                                           QStringLiteral("Blocks and releases of the label (default 24)."),
                                           QStringLiteral("C"), QStringLiteral("24"));
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds (default 5)."),
                                           QStringLiteral("R"), QStringLiteral("5"));
-    const QCommandLineOption sqlite3Option(QStringLiteral("sqlite3"), QStringLiteral("The sqlite3 shell."),
-                                           QStringLiteral("PROGRAM"), QStringLiteral("sqlite3"));
-    const QCommandLineOption psqlOption(QStringLiteral("psql"), QStringLiteral("The psql client."),
-                                        QStringLiteral("PROGRAM"), QStringLiteral("psql"));
-    const QCommandLineOption routinesOption(
-        QStringLiteral("routines"), QStringLiteral("The plant routines' shell extension."),
-        QStringLiteral("FILE"),
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc_bench_sqlite_routines.so")));
-    cl.addOptions({sqliteOption, postgresOption, cyclesOption, roundsOption, sqlite3Option, psqlOption,
-                   routinesOption});
+    planta.adicionaOpcoes(cl);
+    cl.addOptions({cyclesOption, roundsOption});
     cl.process(app);
-    if (cl.isSet(sqliteOption) == cl.isSet(postgresOption))
-        die(QStringLiteral("give exactly one of --sqlite DIR and --postgres CONNINFO"));
     const int ciclos = std::max(0, cl.value(cyclesOption).toInt());
     const int rodadas = std::max(1, cl.value(roundsOption).toInt());
-
-    bench::Engine engine;
-    engine.owner = "qc_bench_inquiry";
-    if (cl.isSet(sqliteOption)) {
-        engine.kind = bench::Engine::Kind::SQLite;
-        engine.where = QDir(cl.value(sqliteOption)).absolutePath();
-        engine.program = cl.value(sqlite3Option);
-        engine.routines = cl.value(routinesOption);
-        if (!QFileInfo(engine.routines).isFile())
-            die(QStringLiteral("the routines extension %1 is missing").arg(engine.routines));
-    } else {
-        engine.kind = bench::Engine::Kind::PostgreSQL;
-        engine.where = cl.value(postgresOption);
-        engine.program = cl.value(psqlOption);
-    }
-
-    std::unique_ptr<platform::Session> sessao;
-    try {
-        if (engine.kind == bench::Engine::Kind::SQLite) {
-            plantdb::installSqliteRoutines();
-            sessao = platform::Session::openSqlite(engine.where, QStringLiteral("KELDA"));
-        } else {
-            sessao = platform::Session::openPostgres(engine.where);
-        }
-    } catch (const platform::Exception& e) {
-        die(e.message());
-    }
-    platform::Session& s = *sessao;
-    platform::Database banco(AliasBanco);
-    banco.adopt(sessao.get());
+    planta.abre(cl, "qc_bench_inquiry");
+    bench::Engine& engine = planta.engine;
+    platform::Session& s = *planta.sessao;
 
     const qint64 setor =
         escalar(s, QStringLiteral(
@@ -136,8 +88,10 @@ int main(int argc, char** argv)
                                   "H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA)"))
             .toLongLong();
     if (lote == 0 || setor == 0 || motivoB == 0 || motivoD == 0)
-        die(QStringLiteral(
-            "the plant lacks a free label never blocked, an active sector or motives of both kinds"));
+        bench::Planta::morre(
+            "qc_bench_inquiry",
+            QStringLiteral(
+                "the plant lacks a free label never blocked, an active sector or motives of both kinds"));
     const QString numero =
         escalar(s,
                 QStringLiteral("SELECT NUMERO_CAIXA FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = %1")
@@ -160,7 +114,7 @@ int main(int argc, char** argv)
                       {lote, setor, c % 2 ? motivoD : motivoB, c % 2 ? 0 : 1, inicio.addSecs(60 * c)});
         s.commit();
     } catch (const platform::Exception& e) {
-        die(e.message());
+        bench::Planta::morre("qc_bench_inquiry", e.message());
     }
 
     platform::Query etiquetaQ(nullptr, AliasBanco);
@@ -190,7 +144,9 @@ int main(int argc, char** argv)
         qint64 linhas = 0;
         engine.run(sh, &linhas);
         if (linhas != eventos || etiquetaQ.isEmpty())
-            die(QStringLiteral("the inquiry read %1 events, the engine %2").arg(eventos).arg(linhas));
+            bench::Planta::morre(
+                "qc_bench_inquiry",
+                QStringLiteral("the inquiry read %1 events, the engine %2").arg(eventos).arg(linhas));
         for (int r = 0; r < rodadas; ++r) {
             nosso.push_back(consulta());
             historicoQ.close();
@@ -204,7 +160,7 @@ int main(int argc, char** argv)
             razao.push_back(nosso.back() / std::max(1e-3, motorEtiqueta.back() + motorHistorico.back()));
         }
     } catch (const platform::Exception& e) {
-        die(e.message());
+        bench::Planta::morre("qc_bench_inquiry", e.message());
     }
     std::printf("%s plant, %lld labels; label %s with %d history events, median of %d rounds\n",
                 s.kind() == platform::Session::Kind::SQLite ? "SQLite" : "PostgreSQL",
