@@ -221,6 +221,12 @@ const Routine routines[] = {
              throw QStringLiteral("trava_bloqueios: a gravação precisa de uma transação.");
          sqlite3_result_int(ctx, 1);
      })},
+    // The wait it may take is the connection's busy timeout, spent by the BEGIN IMMEDIATE before it.
+    {"trava_bloqueios", 1, false, ROUTINE({
+         if (sqlite3_get_autocommit(state(ctx).db))
+             throw QStringLiteral("trava_bloqueios: a gravação precisa de uma transação.");
+         sqlite3_result_int(ctx, 1);
+     })},
     {"trunc_data", 1, true, ROUTINE({
          const QDateTime d = fromText(argText(argv[0]));
          if (!d.isValid()) {

@@ -45,6 +45,19 @@ BEGIN
     RETURN 1;
 END $$;
 
+-- The same lock, waited for at most `espera` milliseconds (0: without limit); a longer wait ends in
+-- SQLSTATE 55P03 and the caller's transaction is rolled back. The limit holds for this wait only: the
+-- transaction's own lock_timeout is put back once the lock is held.
+CREATE OR REPLACE FUNCTION public.trava_bloqueios(espera NUMERIC) RETURNS INTEGER LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    anterior TEXT := current_setting('lock_timeout');
+BEGIN
+    PERFORM set_config('lock_timeout', CAST(CAST(GREATEST(COALESCE(espera, 0), 0) AS BIGINT) AS TEXT), true);
+    PERFORM pg_advisory_xact_lock(5147210510);
+    PERFORM set_config('lock_timeout', anterior, true);
+    RETURN 1;
+END $$;
+
 CREATE OR REPLACE FUNCTION public.trunc_data(d TIMESTAMP) RETURNS TIMESTAMP(0) LANGUAGE sql IMMUTABLE AS $$
     SELECT CAST(date_trunc('day', d) AS TIMESTAMP(0))
 $$;

@@ -1,5 +1,7 @@
 #include <data/quality/ComandoBloqueio.h>
 
+#include <platform/core/Exception.h>
+#include <platform/db/InstallationSettings.h>
 #include <platform/db/Session.h>
 #include <platform/db/SqlText.h>
 
@@ -7,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,7 +26,10 @@ namespace {
 // by the step that changes its flag (a label row written twice in one transaction has every foreign
 // key of the row checked again on the second write). The history rows take the server's time once per
 // statement, from a one-row subquery, not once per row.
-constexpr const char* kTravaBloqueios = "SELECT trava_bloqueios() TRAVA FROM DUAL";
+// The wait for the lock is bounded (:ESPERA_TRAVA milliseconds, for this wait only): a workstation whose
+// write hangs must not freeze every other one. On SQLite the lock is the database's write lock, which
+// the transaction's BEGIN already waited for.
+constexpr const char* kTravaBloqueios = "SELECT trava_bloqueios(:ESPERA_TRAVA) TRAVA FROM DUAL";
 constexpr const char* kLimpaLista = "DELETE FROM KELDA.CLAUSULA_IN WHERE CHAVE = :Chave";
 constexpr const char* kContaLivres = "SELECT COUNT(*) QTDE FROM KELDA_PCP.LOTE_ENTRADA LE "
                                      "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) "
@@ -143,6 +149,22 @@ constexpr const char* kRegistroAberto = "SELECT COUNT(*) QTDE FROM KELDA_PCP.BLO
                                         "WHERE ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA "
                                         "AND DATA_DESBLOQUEIO IS NULL";
 
+// The lock still held by another workstation's write when the wait ends.
+bool travaOcupada(const platform::DatabaseError& e)
+{
+    return e.code() == QStringLiteral("55P03") || e.code() == QStringLiteral("SQLITE_BUSY") ||
+           e.code() == QStringLiteral("SQLITE_LOCKED");
+}
+
+// How long a write waits for the plant-wide write lock, in milliseconds.
+qlonglong esperaTrava()
+{
+    bool ok = false;
+    const int segundos =
+        platform::InstallationSettings::value(QStringLiteral("bloqueio_espera_trava")).trimmed().toInt(&ok);
+    return qlonglong(ok && segundos >= 0 ? segundos : 15) * 1000;
+}
+
 // Key-list rows per insert statement.
 constexpr qsizetype kLinhasPorComando = 500;
 
@@ -260,10 +282,18 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
         {QStringLiteral("ID_MOTIVO_BLOQUEIO"), qlonglong(entrada.motivo)},
         {QStringLiteral("NUMERO_DOCUMENTO"), entrada.documento},
         {QStringLiteral("OBSERVACAO_PARECER"), entrada.observacao},
+        {QStringLiteral("ESPERA_TRAVA"), esperaTrava()},
     };
     ResultadoBloqueio r;
-    Transacao transacao(m_sessao);
-    sql(kTravaBloqueios);
+    std::optional<Transacao> transacao;
+    try {
+        transacao.emplace(m_sessao);
+        sql(kTravaBloqueios);
+    } catch (const platform::DatabaseError& e) {
+        if (!travaOcupada(e)) throw;
+        throw platform::Exception(
+            QStringLiteral("Outro usuário está gravando bloqueios. Tente novamente em instantes."));
+    }
     limpaListas(sql);
     switch (entrada.operacao) {
     case OperacaoBloqueio::Bloqueio:
@@ -316,6 +346,6 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
         sql(kLimpaLista);
         break;
     }
-    transacao.commit();
+    transacao->commit();
     return r;
 }

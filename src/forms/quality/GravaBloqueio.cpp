@@ -22,15 +22,32 @@ struct Ampulheta
 bool GravaBloqueio(const EntradaBloqueio& entrada, ResultadoBloqueio& resultado, const QString& falha)
 {
     resultado = {};
+    platform::Database* banco = nullptr;
+    bool conexaoCaiu = false;
     try {
         const Ampulheta ampulheta;
-        platform::Session& sessao = platform::Database::byAlias(AliasBanco).session();
+        banco = &platform::Database::byAlias(AliasBanco);
+        platform::Session& sessao = banco->session();
         resultado = ComandoBloqueio(sessao).executa(entrada);
-        return true;
+        // Committed, as the server confirmed on a second connection after the first one fell.
+        conexaoCaiu = sessao.connectionLost();
     } catch (const platform::SilentAbort&) {
         throw;
+    } catch (const platform::CommitOutcomeUnknown& e) {
+        platform::Dialogs::current().error(e.message());
+        return false;
+    } catch (const platform::ConnectionLost&) {
+        // The transaction never committed: the server rolled it back.
+        platform::Dialogs::current().error(falha + QStringLiteral("\nNão gravado. ") +
+                                           banco->connectionLostText());
+        return false;
     } catch (const std::exception& e) {
         platform::Dialogs::current().error(falha + QStringLiteral("\n") + platform::messageOf(e));
         return false;
     }
+    if (conexaoCaiu)
+        platform::Dialogs::current().information(
+            QStringLiteral("A gravação foi feita: o servidor a confirmou depois que a conexão caiu. ") +
+            banco->connectionLostText());
+    return true;
 }

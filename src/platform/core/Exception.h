@@ -32,6 +32,25 @@ private:
     QString m_code;
 };
 
+// The connection to the database server is gone (server restarted, network cut, session ended by the
+// server). Whatever the statement was doing is not done; the session cannot run anything more.
+class ConnectionLost : public DatabaseError
+{
+public:
+    explicit ConnectionLost(QString message) : DatabaseError(std::move(message), QStringLiteral("08006")) {}
+};
+
+// The connection fell while a transaction was being committed and the server could not be asked
+// afterwards whether the commit happened: the write may or may not be in the database.
+class CommitOutcomeUnknown : public DatabaseError
+{
+public:
+    explicit CommitOutcomeUnknown(QString message)
+        : DatabaseError(std::move(message), QStringLiteral("08007"))
+    {
+    }
+};
+
 // The text an exception carries: our own message, or what a library's exception says.
 inline QString messageOf(const std::exception& e)
 {

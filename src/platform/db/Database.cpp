@@ -14,6 +14,23 @@ std::vector<Database*>& registry()
     static std::vector<Database*> all;
     return all;
 }
+
+int seconds(const char* key, int fallback)
+{
+    bool ok = false;
+    const int v = InstallationSettings::value(QString::fromLatin1(key)).trimmed().toInt(&ok);
+    return ok && v >= 0 ? v : fallback;
+}
+
+// The limits of the sessions the module works on, from the installation settings.
+Session::Timeouts sessionTimeouts()
+{
+    Session::Timeouts t;
+    t.statement = seconds("db_statement_timeout", 300);
+    t.lock = seconds("db_lock_timeout", 60);
+    t.idleInTransaction = seconds("db_idle_in_transaction_timeout", 60);
+    return t;
+}
 } // namespace
 
 Database::Database(QString alias) : m_alias(std::move(alias))
@@ -74,14 +91,29 @@ QString Database::paramValue(const QString& key) const
 
 Session& Database::session()
 {
+    if (m_session && m_session->connectionLost()) {
+        if (!m_own) throw ConnectionLost(connectionLostText());
+        close();
+    }
     if (!m_session) open();
     return *m_session;
+}
+
+QString Database::connectionLostText() const
+{
+    if (adopted())
+        return QStringLiteral("A conexão com o banco de dados foi perdida. Feche a tela e abra-a novamente "
+                              "para continuar.");
+    return QStringLiteral(
+        "A conexão com o banco de dados foi perdida. Ela será refeita na próxima operação.");
 }
 
 void Database::adopt(Session* handle)
 {
     if (!handle) throw Exception(QStringLiteral("Sessão de banco de dados inválida."));
     if (m_session) close();
+    // The host's session works for the module too: it gets the module's limits on waits.
+    handle->setTimeouts(sessionTimeouts());
     m_session = handle;
     m_own = false;
 }
@@ -110,14 +142,13 @@ void Database::open()
     m_ownSession = connect(server, user, password);
     m_session = m_ownSession.get();
     m_own = true;
-    if (afterConnect) {
-        try {
-            afterConnect(*this);
-        } catch (...) {
-            // A session that could not be prepared (no role, no company) is no session to work on.
-            close();
-            throw;
-        }
+    try {
+        m_session->setTimeouts(sessionTimeouts());
+        if (afterConnect) afterConnect(*this);
+    } catch (...) {
+        // A session that could not be prepared (no role, no company) is no session to work on.
+        close();
+        throw;
     }
 }
 
@@ -135,6 +166,8 @@ void Database::startTransaction()
 
 void Database::commit()
 {
+    // Never on a new connection made in its place: the transaction died with the lost one.
+    if (connectionLost()) throw ConnectionLost(connectionLostText());
     session().commit();
 }
 

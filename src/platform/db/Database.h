@@ -38,8 +38,15 @@ public:
     bool connected() const { return m_session != nullptr; }
     bool adopted() const { return m_session != nullptr && !m_own; }
     Session* handle() const { return m_session; }
-    // The live session; opens an own connection first when there is none.
+    // The live session; opens an own connection first when there is none. An own connection found lost
+    // is opened again (and prepared again by the after-connect handler); a lost adopted session belongs
+    // to the host and cannot be remade here: that raises ConnectionLost with connectionLostText().
     Session& session();
+
+    // Whether the session's connection to the server is gone (noticed by a failed statement).
+    bool connectionLost() const { return m_session && m_session->connectionLost(); }
+    // What the operator reads about a lost connection, and what to do about it.
+    QString connectionLostText() const;
 
     void adopt(Session* handle);
     void open();

@@ -1,8 +1,11 @@
 #include <platform/core/Exception.h>
 #include <platform/db/CellCache.h>
+#include <platform/db/InstallationSettings.h>
 #include <platform/db/Session.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <libpq-fe.h>
 
 namespace platform {
@@ -50,6 +53,17 @@ QString sqlValue(const QVariant& v)
     }
 }
 
+// A whole number of seconds from the installation settings; the fallback when unset or not a number.
+int settingSeconds(const char* key, int fallback)
+{
+    bool ok = false;
+    const int v = InstallationSettings::value(QString::fromLatin1(key)).trimmed().toInt(&ok);
+    return ok && v >= 0 ? v : fallback;
+}
+
+// How a transaction whose COMMIT lost its answer ended, as the server tells afterwards.
+enum class CommitOutcome { Committed, Aborted, Unknown };
+
 QDateTime parseTimestamp(const char* s)
 {
     // ISO output: 'YYYY-MM-DD HH:MM:SS[.ffffff][+tz]' or 'YYYY-MM-DD'.
@@ -67,6 +81,19 @@ public:
     {
         // Keys and values go to libpq separately, so nothing typed can change the connection string.
         std::vector<QByteArray> keys, values;
+        // A server that vanished without closing the connection (power cut, network down) is noticed by
+        // the keepalives and by unacknowledged data within a minute or so, instead of a wait of hours.
+        // They come before the connection string, which may set its own.
+        keys.push_back("keepalives");
+        values.push_back("1");
+        keys.push_back("keepalives_idle");
+        values.push_back(QByteArray::number(settingSeconds("db_keepalives_idle", 30)));
+        keys.push_back("keepalives_interval");
+        values.push_back(QByteArray::number(settingSeconds("db_keepalives_interval", 10)));
+        keys.push_back("keepalives_count");
+        values.push_back(QByteArray::number(settingSeconds("db_keepalives_count", 3)));
+        keys.push_back("tcp_user_timeout");
+        values.push_back(QByteArray::number(qint64(settingSeconds("db_tcp_user_timeout", 60)) * 1000));
         keys.push_back("dbname");
         values.push_back(conninfo.toUtf8());
         if (!userName.isEmpty()) {
@@ -102,6 +129,7 @@ public:
                                 QStringLiteral("08001"));
         }
         m_userName = QString::fromUtf8(PQuser(m_conn));
+        m_backendPid = PQbackendPID(m_conn);
         PQsetNoticeProcessor(
             m_conn, [](void*, const char*) {}, nullptr);
         // Typed dates are day first (dd/mm/yyyy), as the module writes them; output stays ISO.
@@ -195,7 +223,8 @@ public:
         QByteArray buffer;
         auto flush = [&] {
             if (!buffer.isEmpty() && PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) != 1)
-                throw DatabaseError(QString::fromUtf8(PQerrorMessage(m_conn)), QStringLiteral("08006"));
+                throw ConnectionLost(QStringLiteral("08006: ") +
+                                     QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
             buffer.clear();
         };
         for (size_t i = 0; i < cells.size(); ++i) {
@@ -212,7 +241,8 @@ public:
         }
         flush();
         if (PQputCopyEnd(m_conn, nullptr) != 1)
-            throw DatabaseError(QString::fromUtf8(PQerrorMessage(m_conn)), QStringLiteral("08006"));
+            throw ConnectionLost(QStringLiteral("08006: ") +
+                                 QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
         while (PGresult* r = PQgetResult(m_conn)) {
             ResultGuard g{r};
             check(r);
@@ -220,7 +250,44 @@ public:
     }
 
     void begin() override { executeScript(QStringLiteral("BEGIN")); }
-    void commit() override { executeScript(QStringLiteral("COMMIT")); }
+
+    // A COMMIT whose answer never arrives leaves the write in doubt: it may have been committed just
+    // before the connection fell. The transaction's id, read before committing, lets the server say
+    // afterwards, on a second connection, how it ended, so that the operator is told the truth.
+    void commit() override
+    {
+        if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS) {
+            executeScript(QStringLiteral("COMMIT"));
+            return;
+        }
+        qint64 txid = 0;
+        {
+            ResultGuard g{PQexec(m_conn, "SELECT txid_current()")};
+            check(g.r);
+            txid = atoll(PQgetvalue(g.r, 0, 0));
+        }
+        ResultGuard g{PQexec(m_conn, "COMMIT")};
+        if (g.r && PQresultStatus(g.r) == PGRES_COMMAND_OK) return;
+        if (PQstatus(m_conn) == CONNECTION_OK) check(g.r); // refused by the server: rolled back
+        const QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        switch (outcomeOf(txid)) {
+        case CommitOutcome::Committed:
+            // Done; the session itself is lost, which connectionLost() tells the caller.
+            return;
+        case CommitOutcome::Aborted:
+            throw ConnectionLost(
+                QStringLiteral("08006: conexão com o banco de dados perdida ao confirmar a transação %1, "
+                               "que o servidor desfez: %2")
+                    .arg(txid)
+                    .arg(why));
+        case CommitOutcome::Unknown:
+            break;
+        }
+        throw CommitOutcomeUnknown(QStringLiteral(
+            "Não se sabe se a gravação foi feita: a conexão com o banco de dados caiu enquanto ela era "
+            "confirmada e o servidor não pôde ser consultado. Verifique se os dados foram gravados antes "
+            "de repetir a operação."));
+    }
     void rollback() override
     {
         if (inTransaction()) executeScript(QStringLiteral("ROLLBACK"));
@@ -230,6 +297,17 @@ public:
         const PGTransactionStatusType s = PQtransactionStatus(m_conn);
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
     }
+
+    void setTimeouts(const Timeouts& t) override
+    {
+        auto ms = [](int seconds) { return QString::number(qint64(seconds) * 1000); };
+        execute(QStringLiteral("SELECT set_config('statement_timeout', $1, false), "
+                               "set_config('lock_timeout', $2, false), "
+                               "set_config('idle_in_transaction_session_timeout', $3, false)"),
+                {ms(t.statement), ms(t.lock), ms(t.idleInTransaction)});
+    }
+
+    bool connectionLost() const override { return !m_conn || PQstatus(m_conn) != CONNECTION_OK; }
 
 private:
     static FieldType typeOf(Oid oid, int mod)
@@ -255,6 +333,68 @@ private:
         }
     }
 
+    // Asks the server, on a short-lived connection with this session's own parameters, how transaction
+    // `txid` ended. One still in progress belongs to the lost connection's server process, which has not
+    // yet noticed that its client is gone: that process is ended, which rolls the transaction back,
+    // unless the COMMIT is already being written, which then finishes. Bounded to a few seconds.
+    CommitOutcome outcomeOf(qint64 txid) const
+    {
+        std::vector<QByteArray> keys, values;
+        if (PQconninfoOption* options = PQconninfo(m_conn)) {
+            for (PQconninfoOption* o = options; o->keyword; ++o) {
+                if (!o->val || !*o->val) continue;
+                keys.push_back(o->keyword);
+                values.push_back(o->val);
+            }
+            PQconninfoFree(options);
+        }
+        keys.push_back("connect_timeout");
+        values.push_back("5");
+        keys.push_back("application_name");
+        values.push_back("controle-qualidade-verificacao");
+        std::vector<const char*> k, v;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            k.push_back(keys[i].constData());
+            v.push_back(values[i].constData());
+        }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        PGconn* side = PQconnectdbParams(k.data(), v.data(), 0);
+        struct Finish
+        {
+            PGconn* c;
+            ~Finish() { PQfinish(c); }
+        } finish{side};
+        if (PQstatus(side) != CONNECTION_OK) return CommitOutcome::Unknown;
+        PQclear(PQexec(side, "SET statement_timeout TO 5000"));
+        const QByteArray id = QByteArray::number(txid);
+        // The 32-bit transaction id the server shows for a running process.
+        const QByteArray xid = QByteArray::number(txid % (qint64(1) << 32));
+        const QByteArray pid = QByteArray::number(m_backendPid);
+        QElapsedTimer clock;
+        clock.start();
+        bool ended = false;
+        for (;;) {
+            const char* p[1] = {id.constData()};
+            ResultGuard g{PQexecParams(side, "SELECT txid_status($1)", 1, nullptr, p, nullptr, nullptr, 0)};
+            if (PQresultStatus(g.r) != PGRES_TUPLES_OK || PQntuples(g.r) != 1 || PQgetisnull(g.r, 0, 0))
+                return CommitOutcome::Unknown;
+            const QByteArray status(PQgetvalue(g.r, 0, 0));
+            if (status == "committed") return CommitOutcome::Committed;
+            if (status == "aborted") return CommitOutcome::Aborted;
+            if (clock.elapsed() > 8000) return CommitOutcome::Unknown;
+            if (!ended && clock.elapsed() > 1500) {
+                const char* q[2] = {pid.constData(), xid.constData()};
+                PQclear(PQexecParams(side,
+                                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                     "WHERE pid = CAST($1 AS INTEGER) AND CAST(backend_xid AS TEXT) = $2",
+                                     2, nullptr, q, nullptr, nullptr, 0));
+                ended = true;
+            }
+            QThread::msleep(100);
+        }
+    }
+
     QString describe() const
     {
         auto s = [](const char* p) { return QString::fromUtf8(p ? p : ""); };
@@ -267,9 +407,8 @@ private:
         const ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return;
         if (!r || PQstatus(m_conn) != CONNECTION_OK) {
-            throw DatabaseError(QStringLiteral("08006: conexão com o banco de dados perdida: %1")
-                                    .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
-                                QStringLiteral("08006"));
+            throw ConnectionLost(QStringLiteral("08006: conexão com o banco de dados perdida: %1")
+                                     .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
         }
         const QString code = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         QString message = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
@@ -279,6 +418,7 @@ private:
     }
 
     PGconn* m_conn = nullptr;
+    int m_backendPid = 0;
 };
 
 } // namespace

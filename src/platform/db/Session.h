@@ -57,6 +57,19 @@ public:
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
 
+    // Limits on the session's waits, in seconds; 0 turns a limit off. Engines without them ignore it.
+    struct Timeouts
+    {
+        int statement = 0;         // a statement running longer is cancelled
+        int lock = 0;              // a wait for a row or table another session holds
+        int idleInTransaction = 0; // a transaction left open without statements is ended by the server
+    };
+    virtual void setTimeouts(const Timeouts&) {}
+
+    // The connection to the server is gone: noticed when a statement failed because of it, or when a
+    // commit could only be confirmed on a second connection. Nothing more runs on this session.
+    virtual bool connectionLost() const { return false; }
+
     // What was opened, for messages: never holds a password.
     const QString& description() const { return m_description; }
     // The database user of the session (USER NAME of the connection).
