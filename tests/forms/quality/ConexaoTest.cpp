@@ -361,7 +361,7 @@ TEST_F(ConexaoPostgreSQL, ACommitWhoseAnswerIsLostIsReportedAsTheServerEndedIt)
         EXPECT_LT(relogio.elapsed(), 15000);
         EXPECT_EQ(dialogs.record, QStringList{caso.mensagem});
         EXPECT_EQ(gravado(*plant, b), caso.gravado);
-        if (caso.gravou) EXPECT_EQ(resultado.gravadas, 2);
+        EXPECT_EQ(resultado.gravadas, caso.gravou ? 2 : 0);
         proxy->recusaNovas(false);
     }
 }
