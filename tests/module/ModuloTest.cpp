@@ -153,7 +153,11 @@ TEST_P(ModuloTest, ClosedModelessScreenIsFreedWithItsDialogs)
         ASSERT_EQ(tela->findChildren<QDialog*>(QStringLiteral("columnChooser")).size(), 1);
         EXPECT_GT(janelas(), antes);
 
-        tela->B_Sair->click();
+        // By its Sair button, or as a dialog ends (what Esc and the window's close box come to).
+        if (vez == 1)
+            tela->reject();
+        else
+            tela->B_Sair->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(tela.isNull());
         EXPECT_EQ(std::count_if(proprios.begin(), proprios.end(), [](const auto& w) { return !w.isNull(); }),
@@ -179,7 +183,8 @@ TEST_P(ModuloTest, ClosedModelessScreenIsFreedWithItsDialogs)
     EXPECT_EQ(TModuloQualidade::instance()->telasAbertas(), 1);
     LibExit();
     EXPECT_TRUE(segunda.isNull());
-    EXPECT_EQ(janelas(), antes - 2) << "the lookup and error dialogs are gone, nothing else is";
+    // Nothing of the module is left on screen: the lookup and error dialogs went with the screen.
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
 TEST_P(ModuloTest, SecondDBSyncRunsTheWholeAdoptionAgain)

@@ -1170,15 +1170,13 @@ TEST_P(BloqueioProducaoTest, CodeFieldsTakeOnlyNumbersOfTheirRange)
     {
         const char* teclas;
         QString texto;
-        QStringList mensagens; // from leaving the company field, then from the search
+        bool busca; // a number left: the search runs with it, finds nothing and says nothing
     } digitados[] = {
-        {"inf", QString(), {aviso(kEmpresa)}},
-        {"nan", QString(), {aviso(kEmpresa)}},
-        {"-inf", QStringLiteral("-"), {aviso(kEmpresa)}},
-        {"1e5", QStringLiteral("15"), {aviso(QStringLiteral("Empresa não Encontrada!")), aviso(kEmpresa)}},
-        {"99999999999999999999",
-         QStringLiteral("999999999"),
-         {aviso(QStringLiteral("Empresa não Encontrada!")), aviso(kEmpresa)}},
+        {"inf", QString(), false},
+        {"nan", QString(), false},
+        {"-inf", QStringLiteral("-"), false},
+        {"1e5", QStringLiteral("15"), true},
+        {"99999999999999999999", QStringLiteral("999999999"), true},
     };
     for (const auto& d : digitados) {
         SCOPED_TRACE(d.teclas);
@@ -1187,11 +1185,10 @@ TEST_P(BloqueioProducaoTest, CodeFieldsTakeOnlyNumbersOfTheirRange)
         s.edtEmpresa->setFocus();
         QTest::keyClicks(s.edtEmpresa, QString::fromLatin1(d.teclas));
         EXPECT_EQ(s.edtEmpresa->text(), d.texto);
-        s.B_Bloquear->setFocus();
-        QCoreApplication::processEvents();
         localiza();
-        EXPECT_EQ(dialogs->record, d.mensagens);
-        EXPECT_FALSE(s.Q_LoteEntrada->active());
+        EXPECT_EQ(dialogs->record, d.busca ? QStringList() : QStringList{aviso(kEmpresa)});
+        EXPECT_EQ(s.Q_LoteEntrada->active(), d.busca);
+        EXPECT_TRUE(numeros().isEmpty());
     }
 
     // Put in by code, past the keys: reading the field refuses the text with its own message, before any
