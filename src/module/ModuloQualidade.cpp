@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <utility>
 
 #include <platform/core/Exception.h>
 
@@ -54,14 +55,31 @@ void TModuloQualidade::Carrega()
 
 void TModuloQualidade::adota(QDialog* tela)
 {
+    // Screens closed since the last call are gone: their entries go too, so that a host that opens
+    // screens all day keeps no list of them.
+    m_telas.removeAll(QPointer<QDialog>());
     m_telas.append(tela);
+}
+
+void TModuloQualidade::liberaTelas()
+{
+    const QList<QPointer<QDialog>> telas = std::exchange(m_telas, {});
+    for (const QPointer<QDialog>& tela : telas)
+        delete tela.data();
+}
+
+int TModuloQualidade::telasAbertas() const
+{
+    int n = 0;
+    for (const QPointer<QDialog>& tela : m_telas)
+        if (tela) ++n;
+    return n;
 }
 
 TModuloQualidade::~TModuloQualidade()
 {
     // Screens still open (shown without modality) go with the module.
-    for (const QPointer<QDialog>& tela : std::as_const(m_telas))
-        delete tela.data();
+    liberaTelas();
 }
 
 bool TelaPodeAbrir(const QDateTime& servidor, const QDateTime& local, bool modal)
@@ -82,6 +100,9 @@ void MostraTela(QDialog* tela, bool modal)
     const QDateTime local(agora.date(),
                           QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     if (!modal) {
+        // A closed screen would otherwise stay hidden, with its queries and grids, until the host ends;
+        // a host that opens one screen after another would pile them up.
+        tela->setAttribute(Qt::WA_DeleteOnClose);
         tela->show();
         return;
     }
@@ -134,6 +155,10 @@ void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
         auto* tela = new TF_BloqueioProducao;
         TModuloQualidade::instance()->adota(tela);
         F_BloqueioProducao = tela;
+        // The global never outlives the screen it names, however the screen goes.
+        QObject::connect(tela, &QObject::destroyed, [tela] {
+            if (F_BloqueioProducao == tela) F_BloqueioProducao = nullptr;
+        });
         if (qEnvironmentVariableIsSet("QC_FALHA_TESTE")) {
             // A fault on demand in the screen's first event, to see the error dialog at work.
             QTimer::singleShot(0, tela, [] {
@@ -148,6 +173,8 @@ void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
 
 void LibExit()
 {
+    // Screens left open go first: their queries run on the data module's database.
+    if (moduloAtual) moduloAtual->liberaTelas();
     libera(F_PesquisaGlobal5);
     libera(F_Erro);
     libera(DataModule_Library);

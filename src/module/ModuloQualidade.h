@@ -21,6 +21,10 @@ public:
     bool carregado() const { return m_carregado; }
     // Takes a screen into the module's keeping.
     void adota(QDialog* tela);
+    // Frees every screen still open (shown without modality and not closed yet).
+    void liberaTelas();
+    // The screens in the module's keeping that still exist.
+    int telasAbertas() const;
     ~TModuloQualidade() override;
 
 private:
@@ -34,8 +38,9 @@ private:
 bool TelaPodeAbrir(const QDateTime& servidor, const QDateTime& local, bool modal);
 
 // Shows a screen modelessly, or modally when `modal` is set, after reading the server's and the
-// workstation's clocks; a modal show is refused when TelaPodeAbrir says so. A modal screen is freed
-// when it closes.
+// workstation's clocks; a modal show is refused when TelaPodeAbrir says so. Either screen is freed when
+// it closes: a modal one when its show returns, a modeless one (with the dialogs it owns) once the
+// event loop takes its close.
 void MostraTela(QDialog* tela, bool modal);
 
 extern "C" {

@@ -8,7 +8,9 @@
 #include <module/ModuloQualidade.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 class ModuloTest : public PlantTest
 {
@@ -113,21 +115,76 @@ TEST_P(ModuloTest, ModelessShowMakesNoClockCheckAndKeepsEveryScreen)
 {
     setServerClockOffset(24 * 3600);
     EXPECT_TRUE(openScreen(false));
-    TF_BloqueioProducao* first = F_BloqueioProducao;
+    QPointer<TF_BloqueioProducao> first = F_BloqueioProducao;
     EXPECT_TRUE(openScreen(false));
-    EXPECT_NE(F_BloqueioProducao, first);
+    QPointer<TF_BloqueioProducao> second = F_BloqueioProducao;
+    EXPECT_NE(second, first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(dialogs.record.isEmpty());
     EXPECT_EQ(F_BloqueioProducao->windowTitle(), QStringLiteral("Controle de Qualidade"));
 
-    // Leaving the module frees its three objects but does not close an open screen; a second call frees
-    // nothing.
+    // Leaving the module frees its three objects and the screens still open, before the data module
+    // their queries run on; a second call frees nothing.
     LibExit();
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
-    EXPECT_TRUE(F_BloqueioProducao->isVisible());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(F_BloqueioProducao, nullptr);
     LibExit();
+}
+
+// A modeless screen closed by the operator is freed with everything it owns, each time, so that a host
+// that opens and closes screens all day does not grow; the module's own objects stay for the next one.
+TEST_P(ModuloTest, ClosedModelessScreenIsFreedWithItsDialogs)
+{
+    const auto janelas = [] { return QApplication::topLevelWidgets().size(); };
+    const qsizetype antes = janelas();
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(openScreen(false));
+        QPointer<TF_BloqueioProducao> tela = F_BloqueioProducao;
+        // A modeless dialog the screen owns: the label grid's column chooser, a window of its own.
+        tela->cxGridLoteEntrada->showColumnChooser();
+        QList<QPointer<QWidget>> proprios;
+        for (QWidget* w : tela->findChildren<QWidget*>())
+            proprios << w;
+        ASSERT_EQ(tela->findChildren<QDialog*>(QStringLiteral("columnChooser")).size(), 1);
+        EXPECT_GT(janelas(), antes);
+
+        // By its Sair button, or as a dialog ends (what Esc and the window's close box come to).
+        if (vez == 1)
+            tela->reject();
+        else
+            tela->B_Sair->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(tela.isNull());
+        EXPECT_EQ(std::count_if(proprios.begin(), proprios.end(), [](const auto& w) { return !w.isNull(); }),
+                  0);
+        EXPECT_EQ(F_BloqueioProducao, nullptr);
+        EXPECT_EQ(janelas(), antes);
+        EXPECT_EQ(TModuloQualidade::instance()->telasAbertas(), 0);
+        EXPECT_NE(F_PesquisaGlobal5, nullptr);
+        EXPECT_NE(F_Erro, nullptr);
+        EXPECT_NE(DataModule_Library, nullptr);
+    }
+    // Closing one of two leaves the other open and named by the global only while it is the latest.
+    ASSERT_TRUE(openScreen(false));
+    QPointer<TF_BloqueioProducao> primeira = F_BloqueioProducao;
+    ASSERT_TRUE(openScreen(false));
+    QPointer<TF_BloqueioProducao> segunda = F_BloqueioProducao;
+    primeira->B_Sair->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(primeira.isNull());
+    ASSERT_FALSE(segunda.isNull());
+    EXPECT_TRUE(segunda->isVisible());
+    EXPECT_EQ(F_BloqueioProducao, segunda.data());
+    EXPECT_EQ(TModuloQualidade::instance()->telasAbertas(), 1);
+    LibExit();
+    EXPECT_TRUE(segunda.isNull());
+    // Nothing of the module is left on screen: the lookup and error dialogs went with the screen.
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
 TEST_P(ModuloTest, SecondDBSyncRunsTheWholeAdoptionAgain)

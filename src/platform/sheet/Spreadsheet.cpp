@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <csignal>
 #include <filesystem>
 #include <xlsxwriter.h>
 
@@ -23,6 +24,37 @@ using spreadsheet::writeFailure;
 
 const QString kCannotCreate = QStringLiteral("a pasta não existe ou não permite gravação");
 const QString kCannotWrite = QStringLiteral("falha ao gravar os dados (verifique o espaço em disco)");
+const QString kTooLarge =
+    QStringLiteral("o arquivo ultrapassa o tamanho máximo de arquivo permitido a este programa pelo sistema");
+
+// Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, whose default action ends the
+// process: the host's process, with the operator's open screens. While a workbook is written the signal
+// is caught instead, so that the write fails with EFBIG like any other failed write and the files are
+// cleaned up. The catch is also remembered, because libxlsxwriter does not check every write to its own
+// temporary files and would otherwise close a truncated workbook as if it were whole. Only for the
+// duration of the write: the previous disposition belongs to the host and comes back afterwards.
+class FileSizeLimitGuard
+{
+public:
+    FileSizeLimitGuard()
+    {
+        s_reached = 0;
+        struct sigaction caught = {};
+        caught.sa_handler = &onLimit;
+        sigemptyset(&caught.sa_mask);
+        sigaction(SIGXFSZ, &caught, &m_previous);
+    }
+    ~FileSizeLimitGuard() { sigaction(SIGXFSZ, &m_previous, nullptr); }
+    FileSizeLimitGuard(const FileSizeLimitGuard&) = delete;
+    FileSizeLimitGuard& operator=(const FileSizeLimitGuard&) = delete;
+
+    bool reached() const { return s_reached != 0; }
+
+private:
+    static void onLimit(int) { s_reached = 1; }
+    static inline volatile std::sig_atomic_t s_reached = 0;
+    struct sigaction m_previous = {};
+};
 
 QString xlsxReason(lxw_error error)
 {
@@ -112,6 +144,7 @@ void writeXlsx(const QString& path, const QStringList& captions, const QList<QLi
     if (captions.size() > LXW_COL_MAX)
         throw Exception(QStringLiteral("O formato XLSX comporta no máximo 16.384 colunas."));
 
+    const FileSizeLimitGuard limit;
     TemporaryTarget target(path);
     const QByteArray fileName = target.encodedName();
     // Rows go out as they are written instead of piling up in memory: a grid can hold many thousand rows.
@@ -174,11 +207,13 @@ void writeXlsx(const QString& path, const QStringList& captions, const QList<QLi
             }
         }
     }
+    if (limit.reached()) throw Exception(writeFailure(path, kTooLarge));
     if (error) throw Exception(writeFailure(path, xlsxReason(error)));
 
     // Closing writes the file and frees the workbook, whatever the outcome.
     error = workbook_close(owner.workbook);
     owner.workbook = nullptr;
+    if (limit.reached()) throw Exception(writeFailure(path, kTooLarge));
     if (error) throw Exception(writeFailure(path, xlsxReason(error)));
     target.commit();
 }
@@ -193,14 +228,16 @@ void writeXls(const QString& path, const QStringList& captions, const QList<QLis
 
     const QByteArray workbook = xls::workbookStream(captions, rows);
     // QSaveFile writes beside the target and replaces it only on commit: a full disk leaves the old file.
+    const FileSizeLimitGuard limit;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw Exception(writeFailure(path, kCannotCreate));
-    if (!xls::writeCompoundFile(file, workbook)) {
+    if (!xls::writeCompoundFile(file, workbook) || !file.flush() || limit.reached()) {
         const QFileDevice::FileError error = file.error();
         file.cancelWriting();
-        throw Exception(writeFailure(path, fileReason(error)));
+        throw Exception(writeFailure(path, limit.reached() ? kTooLarge : fileReason(error)));
     }
-    if (!file.commit()) throw Exception(writeFailure(path, fileReason(file.error())));
+    if (!file.commit())
+        throw Exception(writeFailure(path, limit.reached() ? kTooLarge : fileReason(file.error())));
 }
 
 } // namespace platform

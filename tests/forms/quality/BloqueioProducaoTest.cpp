@@ -1153,6 +1153,85 @@ TEST_P(BloqueioProducaoTest, LimparFiltrosKeepsTheCompanyAndTheOriginFields)
     EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
 }
 
+// Code fields take only numbers of their range: "inf", "nan", exponents and numbers too large for the
+// column never reach the database, neither as typed nor as another number standing in for them.
+TEST_P(BloqueioProducaoTest, CodeFieldsTakeOnlyNumbersOfTheirRange)
+{
+    fx->etiqueta({.numero = QStringLiteral("A")});
+    using T = TF_BloqueioProducao;
+    const auto recusa = [](const QString& texto) {
+        return aviso(QStringLiteral("Atenção! O valor \"%1\" não é um número aceito neste campo. Informe um "
+                                    "número de -2.147.483.648 a 2.147.483.647.")
+                         .arg(texto));
+    };
+
+    // Typed: the keys that make no number are not taken; a number past the field's range stops growing.
+    const struct
+    {
+        const char* teclas;
+        QString texto;
+        bool busca; // a number left: the search runs with it, finds nothing and says nothing
+    } digitados[] = {
+        {"inf", QString(), false},
+        {"nan", QString(), false},
+        {"-inf", QStringLiteral("-"), false},
+        {"1e5", QStringLiteral("15"), true},
+        {"99999999999999999999", QStringLiteral("999999999"), true},
+    };
+    for (const auto& d : digitados) {
+        SCOPED_TRACE(d.teclas);
+        T& s = abre(false);
+        s.edtAlmoxarifado->setValue(10);
+        s.edtEmpresa->setFocus();
+        QTest::keyClicks(s.edtEmpresa, QString::fromLatin1(d.teclas));
+        EXPECT_EQ(s.edtEmpresa->text(), d.texto);
+        localiza();
+        EXPECT_EQ(dialogs->record, d.busca ? QStringList() : QStringList{aviso(kEmpresa)});
+        EXPECT_EQ(s.Q_LoteEntrada->active(), d.busca);
+        EXPECT_TRUE(numeros().isEmpty());
+    }
+
+    // Put in by code, past the keys: reading the field refuses the text with its own message, before any
+    // statement runs, in the search and in the fields' exit rules alike.
+    const struct
+    {
+        const char* nome;
+        std::function<platform::NumericEdit*(T&)> campo;
+        QString texto;
+    } colados[] = {
+        {"company inf", [](T& s) { return s.edtEmpresa; }, QStringLiteral("inf")},
+        {"company nan", [](T& s) { return s.edtEmpresa; }, QStringLiteral("nan")},
+        {"company 20 digits", [](T& s) { return s.edtEmpresa; }, QStringLiteral("99999999999999999999")},
+        {"company past int", [](T& s) { return s.edtEmpresa; }, QStringLiteral("2147483648")},
+        {"stock location past int", [](T& s) { return s.edtAlmoxarifado; }, QStringLiteral("99999999999")},
+        {"product exponent", [](T& s) { return s.edtProduto; }, QStringLiteral("1e3")},
+        {"production order -inf", [](T& s) { return s.edtOrdemProducao; }, QStringLiteral("-inf")},
+        {"pallet 20 digits", [](T& s) { return s.edtPallet; }, QStringLiteral("99999999999999999999")},
+    };
+    for (const auto& c : colados) {
+        SCOPED_TRACE(c.nome);
+        T& s = abre();
+        platform::NumericEdit* campo = c.campo(s);
+        campo->setFocus();
+        QCoreApplication::processEvents();
+        dialogs->record.clear();
+        campo->setText(c.texto);
+        const QString pallet = recusa(c.texto).replace(QStringLiteral("-2.147.483.648 a 2.147.483.647"),
+                                                       QStringLiteral("-9.007.199.254.740.991 a "
+                                                                      "9.007.199.254.740.991"));
+        const QString esperado = campo == s.edtPallet ? pallet : recusa(c.texto);
+        localiza();
+        EXPECT_EQ(dialogs->record, QStringList{esperado});
+        EXPECT_FALSE(s.Q_LoteEntrada->active());
+
+        dialogs->record.clear();
+        s.ckbxListarSomenteProdSemLinha->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs->record, QStringList{esperado});
+        EXPECT_EQ(s.focusWidget(), campo) << "a refused exit puts the focus back";
+    }
+}
+
 TEST_P(BloqueioProducaoTest, HostileTextFindsNothingAndChangesNothing)
 {
     fx->rastreio(2, 901, QStringLiteral("NF2"), QStringLiteral("L2"), QStringLiteral("88"));

@@ -15,6 +15,9 @@
 #include <cmath>
 #include <freexl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -297,6 +300,63 @@ TEST_P(SpreadsheetTest, ReplacingAFileLeavesNoTemporaryBehind)
     EXPECT_EQ(sheet[1][0].number, 7);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(file()).fileName()});
+}
+
+// A workbook larger than the process may write (ulimit -f) is a failure named by file, not the end of the
+// process: the writer runs in a child with the limit set, and the old file, if any, is left untouched.
+TEST_P(SpreadsheetTest, AFileSizeLimitIsAReportedFailureThatLeavesNoFileBehind)
+{
+    QList<QList<QVariant>> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows << QList<QVariant>{qlonglong(i), QStringLiteral("Etiqueta nº %1 — peça").arg(i), i * 1.25,
+                                i / 7.0};
+    const QByteArray previous("planilha anterior");
+    for (const rlim_t limit : {rlim_t(4096), rlim_t(48 * 1024)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        for (const bool replacing : {false, true}) {
+            QDir(dir.path()).removeRecursively();
+            QDir().mkpath(dir.path());
+            if (replacing) {
+                QFile old(file());
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write(previous);
+            }
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                const rlimit fileSize{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &fileSize);
+                int outcome = 2; // written in full: the limit went unnoticed
+                try {
+                    GetParam().write(file(),
+                                     {QStringLiteral("Código"), QStringLiteral("Descrição"),
+                                      QStringLiteral("Peso"), QStringLiteral("Fração")},
+                                     rows);
+                } catch (const platform::Exception& e) {
+                    const bool named = e.message().startsWith(
+                                           QStringLiteral("Não foi possível gravar o arquivo \"") + file()) &&
+                                       e.message().contains(QStringLiteral("tamanho máximo de arquivo"));
+                    outcome = named ? 0 : 3;
+                    if (!named) fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+                }
+                _exit(outcome);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 0)
+                << "2: no failure raised, 3: the message names no file or cause";
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            if (replacing) {
+                EXPECT_EQ(left, QStringList{QFileInfo(file()).fileName()});
+                QFile old(file());
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), previous);
+            } else {
+                EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetTest, ::testing::ValuesIn(kWriters),

@@ -10,6 +10,9 @@
 
 #include <tests/support/ScriptedDialogs.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLocale>
 #include <QRadioButton>
@@ -61,6 +64,97 @@ TEST(Widgets, NumericEditReadsEmptyAsZeroAndShowsItsDecimals)
     EXPECT_DOUBLE_EQ(e.value(), 1234.5);
     e.setText(QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(e.value(), 7.0);
+}
+
+// Typing goes through the mask key by key: a key that would make anything but a number of the field's
+// range is not taken. Pasting a whole text is refused as a whole.
+TEST(Widgets, NumericEditTakesOnlyTheKeysItsMaskAllows)
+{
+    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+        int decimals = 0;
+        bool thousands = false;
+    };
+    for (const Case& c : {
+             Case{"inf", ""},
+             Case{"nan", ""},
+             Case{"-inf", "-"},
+             Case{"infinity", ""},
+             Case{"1e5", "15"},
+             Case{"1E+5", "15"},
+             Case{"0x1A", "01"},
+             Case{"12 34", "1234"},
+             Case{"99999999999999999999", "999999999"},
+             Case{"2147483647", "2147483647"},
+             Case{"2147483648", "214748364"},
+             Case{"-2147483648", "-2147483648"},
+             Case{"-21474836489", "-2147483648"},
+             Case{"1.234.567", "1.234.567", 0, true},
+             Case{"1.234", "1234"},
+             Case{"12,5", "125"},
+             Case{"12,345", "12,34", 2},
+             Case{"1.234,56", "1.234,56", 2, true},
+             Case{"1,2,3", "1,23", 2},
+             Case{"\u00bd", ""},
+         }) {
+        platform::NumericEdit e;
+        e.setDecimals(c.decimals);
+        e.setThousandSeparator(c.thousands);
+        QTest::keyClicks(&e, QString::fromUtf8(c.typed));
+        EXPECT_EQ(e.text().toStdString(), c.shown) << "typed " << c.typed;
+    }
+
+    platform::NumericEdit e;
+    e.setThousandSeparator(true);
+    QApplication::clipboard()->setText(QStringLiteral("12345678901234567890"));
+    e.paste();
+    EXPECT_EQ(e.text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("1.234"));
+    e.paste();
+    EXPECT_EQ(e.text(), QStringLiteral("1.234"));
+    EXPECT_EQ(e.value(), 1234.0);
+
+    // A field may have a range of its own; the 64-bit pallet ids go to the largest exact whole number.
+    platform::NumericEdit pallet;
+    pallet.setMaximum(9007199254740991.0);
+    QTest::keyClicks(&pallet, QStringLiteral("90071992547409919"));
+    EXPECT_EQ(pallet.text(), QStringLiteral("9007199254740991"));
+    EXPECT_EQ(pallet.value(), 9007199254740991.0);
+}
+
+// A text no key could have made (put there by code) is refused when read, as an operator's input is:
+// a warning naming it and the range, then the silent abort; no other number stands in for it.
+TEST(Widgets, NumericEditRefusesToReadATextOutsideItsMask)
+{
+    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ScriptedDialogs dialogs;
+    for (const char* text : {"inf", "nan", "-inf", "1e5", "2147483648", "-2147483649", "99999999999999999999",
+                             "0x10", "1,5", "abc"}) {
+        dialogs.record.clear();
+        platform::NumericEdit e;
+        e.setText(QString::fromUtf8(text));
+        EXPECT_THROW(e.value(), platform::SilentAbort) << text;
+        EXPECT_EQ(dialogs.record,
+                  QStringList{QStringLiteral("warning: Atenção! O valor \"%1\" não é um número aceito neste "
+                                             "campo. Informe um número de -2.147.483.648 a 2.147.483.647.")
+                                  .arg(QString::fromUtf8(text))})
+            << text;
+        // Leaving the field does not reformat what it cannot read.
+        e.setFocus();
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(&e, &out);
+        EXPECT_EQ(e.text(), QString::fromUtf8(text));
+    }
+    dialogs.record.clear();
+    platform::NumericEdit e;
+    for (const char* text : {"", "  ", "-", "0", "-1", "2147483647", "-2147483648", " 42 "}) {
+        e.setText(QString::fromUtf8(text));
+        EXPECT_NO_THROW(e.value()) << text;
+    }
+    EXPECT_TRUE(dialogs.record.isEmpty());
 }
 
 TEST(Widgets, DateEditWithoutTime)
