@@ -1,5 +1,6 @@
 // The quality-control screen driven as an operator drives it, on small plants built for each case.
 
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <platform/core/SilentAbort.h>
@@ -76,7 +77,11 @@ protected:
         dialogs->record.clear();
         return *t;
     }
-    void localiza() { t->B_Localizar->click(); }
+    void localiza()
+    {
+        t->B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
+    }
 
     // Label numbers of the label query's rows, sorted.
     QStringList numeros() const

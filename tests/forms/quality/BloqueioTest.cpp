@@ -2,6 +2,7 @@
 // operator drives them, then reading every table the write touched: block records, block history,
 // the labels' flags and the session's key lists.
 
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
@@ -134,7 +135,11 @@ protected:
         dialogs->record.clear();
         return *t;
     }
-    void localiza() { t->B_Localizar->click(); }
+    void localiza()
+    {
+        t->B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
+    }
 
     // Ticks the first grid row of each label, as a click in its check box does.
     void marcaEtiquetas(const QStringList& numeros)

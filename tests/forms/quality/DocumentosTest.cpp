@@ -1,6 +1,7 @@
 // The blocked-documents and returns tabs of the quality-control screen, driven as the operator drives
 // them, on small plants built for each case.
 
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <data/U_Rotinas.h>
@@ -87,7 +88,11 @@ protected:
     {
         return abre(&TF_BloqueioProducao::TbS_Devolucoes, comEmpresa);
     }
-    void localiza() { t->B_Localizar->click(); }
+    void localiza()
+    {
+        t->B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
+    }
 
     // A block under the test sector and motive of labels with the given weights.
     qint64 bloco(const QString& documento, const QList<double>& pesos,
