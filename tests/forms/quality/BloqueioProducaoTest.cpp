@@ -143,6 +143,8 @@ protected:
         edit->setText(texto);
         t->ckbxListarSomenteProdSemLinha->setFocus();
         QCoreApplication::processEvents();
+        // Leaving the label field may start a search.
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
     }
     static QRadioButton* item(platform::RadioGroup* g, int i)
     {
@@ -602,14 +604,18 @@ TEST_P(BloqueioProducaoTest, SituationGroupsSearchAgainOnlyWithCompanyAndStockLo
     fx->etiqueta({.numero = QStringLiteral("EXPEDIDA"), .expedido = 1});
     TF_BloqueioProducao& s = abre();
     item(s.RdG_Situacao, 1)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(numeros(), QStringList{QStringLiteral("PRESA")});
     item(s.RdG_Situacao, 2)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(numeros(), (Nomes{"LIVRE", "PRESA"}.l));
     item(s.RdG_SituacaoEtiquetas, 1)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(numeros(), (Nomes{"EXPEDIDA", "LIVRE", "PRESA"}.l));
     // Without a stock location the grid is only emptied, silently.
     s.edtAlmoxarifado->setValue(0);
     item(s.RdG_Situacao, 0)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_FALSE(s.Q_LoteEntrada->active());
     EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
 }
@@ -875,6 +881,7 @@ TEST_P(BloqueioProducaoTest, CodeFieldCaptionsAndMessages)
         {s.edtMotivoBloqueio, s.Lbl_MotivoBloqueio, 0, QStringLiteral("<Todos>"), {}},
     };
     s.PgC_ControleQualidade->setCurrentWidget(s.TbS_DocumentosBloqueados);
+    EXPECT_TRUE(aguardaPesquisa(&s));
     for (const auto& r : regras) {
         dialogs->record.clear();
         digitaESai(r.campo, QString::number(r.codigo));

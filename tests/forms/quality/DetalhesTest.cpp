@@ -79,6 +79,7 @@ protected:
         t->edtEmpresa->setValue(1);
         t->edtAlmoxarifado->setValue(10);
         t->PgC_ControleQualidade->setCurrentWidget(t.get()->*aba);
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
         buscas = 0;
         for (platform::Query* q : {t->Q_LoteEntrada, t->Qr_Bloqueio_Lote_Entrada, t->Qr_Bloqueio_Devolucao})
             QObject::connect(q, &platform::Query::opened, t.get(), [this] { ++buscas; });
@@ -110,6 +111,8 @@ protected:
         vigia.start();
         botao->click();
         vigia.stop();
+        // A release the operator confirmed searches the screen again.
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
         return j;
     }
 

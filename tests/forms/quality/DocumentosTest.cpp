@@ -76,6 +76,7 @@ protected:
     {
         mostraTela();
         t->PgC_ControleQualidade->setCurrentWidget(t.get()->*aba);
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
         if (comEmpresa) t->edtEmpresa->setValue(1);
         dialogs->record.clear();
         return *t;
@@ -646,6 +647,7 @@ TEST_P(DocumentosTest, ReturnsBySituationWithResultAndStillBlockedWeight)
     for (const Caso& c : {Caso{0, L({"PENDENTE"})}, Caso{1, L({"PARCIAL", "INTEGRAL"})},
                           Caso{2, L({"PENDENTE", "PARCIAL", "INTEGRAL"})}}) {
         s.RdG_SituacaoDevolucao->findChildren<QRadioButton*>().at(c.situacao)->click();
+        EXPECT_TRUE(aguardaPesquisa(&s));
         EXPECT_EQ(devolucoes(), c.esperados)
             << "situation " << c.situacao << " searches at once, ordered by date";
     }
@@ -941,6 +943,7 @@ TEST_P(DocumentosTest, TypedLowerCaseDocumentIsSentInCapitals)
     EXPECT_EQ(s.Edt_DocumentoDevolucao->text(), QStringLiteral("NF-ABC"));
     s.CkB_Periodo->setFocus();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(devolucoes(), QStringList{QStringLiteral("NF-ABC")});
 }
 

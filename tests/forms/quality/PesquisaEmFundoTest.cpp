@@ -7,6 +7,7 @@
 #include <platform/widgets/EventGuard.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -21,12 +22,13 @@ QString condicoesProvocadas(Backend b)
 {
     const QString lenta =
         b == Backend::PostgreSQL
-            ? QStringLiteral("(SELECT COUNT(*) FROM (SELECT pg_sleep(600)) S)")
-            : QStringLiteral("(WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < "
-                             "4000000000) SELECT COUNT(*) FROM C)");
-    return QStringLiteral(" WHERE 1 = 1 AND (:LENTA = 0 OR ") + lenta +
+            ? QStringLiteral("(SELECT COUNT(*) FROM (SELECT pg_sleep(:LENTA * 600)) S)")
+            : QStringLiteral(
+                  "(WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < :LENTA * "
+                  "4000000000) SELECT COUNT(*) FROM C)");
+    return QStringLiteral(" WHERE 1 = 1 AND ") + lenta +
            QStringLiteral(
-               " > 0) AND (:FALHA = 0 OR ABS(CAST(:FALHA AS BIGINT) - 9223372036854775807 - 2) > 0)");
+               " > 0 AND (:FALHA = 0 OR ABS(CAST(:FALHA AS BIGINT) - 9223372036854775807 - 2) > 0)");
 }
 
 // What the operator sees of the labels grid: every cell (the marks among them), the current row, the
