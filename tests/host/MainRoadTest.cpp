@@ -151,6 +151,8 @@ void type(QWidget* window, const char* name, const QString& text)
     edit->selectAll();
     keys(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
+    // Leaving a field may start a search.
+    EXPECT_TRUE(aguardaPesquisa(window));
 }
 
 void clickYes(QWidget* w)
@@ -514,6 +516,7 @@ void MainRoadTest::blockThreeLabelsThenReleaseTheirDocument(Release how)
     ASSERT_NE(tabs, nullptr);
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_TRUE(aguardaPesquisa(s));
     ASSERT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("TbS_DocumentosBloqueados"));
     child<QCheckBox>(s, "CkB_Documentos")->click();
     type(s, "Edt_Documento", document);
@@ -580,6 +583,7 @@ void MainRoadTest::blockThreeLabelsThenReleaseTheirDocument(Release how)
 
     // Back on the labels tab, searched again: the labels are free.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_TRUE(aguardaPesquisa(s));
     ASSERT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("TbS_Etiquetas"));
     {
         Operator op;

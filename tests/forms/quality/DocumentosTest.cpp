@@ -195,6 +195,8 @@ protected:
         edit->setText(texto);
         destino->setFocus();
         QCoreApplication::processEvents();
+        // Leaving a document field with text searches.
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
     }
 
     // Runs `passo` inside the lookup dialog's modal loop once it opens.
