@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +133,14 @@ void fill(const Search& s)
     QCoreApplication::processEvents();
 }
 
+// A search reads on a thread of its own: the click returns at once, and the rows arrive later through the
+// event loop.
+void awaitSearch(TF_BloqueioProducao* f)
+{
+    while (f->PesquisaEmAndamento())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // From the click on "Localizar" until the grid holds every row (and the events it queued have run).
 double searchOnce()
 {
@@ -141,6 +150,7 @@ double searchOnce()
     const int before = dialogs->shown;
     const double ms = timed([f] {
         f->B_Localizar->click();
+        awaitSearch(f);
         QCoreApplication::processEvents();
     });
     if (dialogs->shown != before || !f->Q_LoteEntrada->active())
@@ -149,6 +159,47 @@ double searchOnce()
         f->cxGridLoteEntrada->view()->model()->rowCount() != f->Q_LoteEntrada->recordCount())
         die(QStringLiteral("the grid does not hold every row"));
     return ms;
+}
+
+// The same search seen by the operator: from the click until its rows are in the grid, until every event
+// it queued has run, and the longest the window went without handling an event (the largest gap between
+// the ticks of a 5 ms timer), while the statement read and in all.
+struct Background
+{
+    double rows = 0, total = 0, pauseReading = 0, pause = 0;
+};
+
+Background backgroundOnce()
+{
+    TF_BloqueioProducao* f = screen();
+    f->Q_LoteEntrada->close();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    double rowsAt = -1;
+    Background b;
+    const QMetaObject::Connection opened = QObject::connect(f->Q_LoteEntrada, &platform::Query::opened,
+                                                            [&] { rowsAt = clock.nsecsElapsed() / 1e6; });
+    QTimer tick;
+    tick.setInterval(5);
+    qint64 last = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const double gap = double(now - last) / 1e6;
+        b.pause = std::max(b.pause, gap);
+        if (rowsAt < 0) b.pauseReading = std::max(b.pauseReading, gap);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    f->B_Localizar->click();
+    awaitSearch(f);
+    QCoreApplication::processEvents();
+    b.total = clock.nsecsElapsed() / 1e6;
+    b.pause = std::max(b.pause, double(clock.nsecsElapsed() - last) / 1e6);
+    b.rows = rowsAt;
+    QObject::disconnect(opened);
+    if (!f->Q_LoteEntrada->active()) die(QStringLiteral("the search did not run"));
+    return b;
 }
 
 // The click on "Localizar" on a blocks tab: the checks, the query and its rows, the grid's model, up to the
@@ -161,6 +212,7 @@ double searchTabOnce(platform::Query* q, platform::ResultGrid* grid, bool painte
     const int before = dialogs->shown;
     double ms = timed([painted] {
         screen()->B_Localizar->click();
+        awaitSearch(screen());
         if (painted) QCoreApplication::processEvents();
     });
     QCoreApplication::processEvents();
@@ -546,6 +598,22 @@ int main(int argc, char** argv)
                              .arg(location.empresa)
                              .arg(location.almoxarifado)),
               c2);
+    }
+
+    // 2b. The same search, as the operator sees it while it reads in the background.
+    if (runs("2")) {
+        std::vector<double> rows, total, pauseReading, pause;
+        for (int r = 0; r < rounds; ++r) {
+            const Background b = backgroundOnce();
+            rows.push_back(b.rows);
+            total.push_back(b.total);
+            pauseReading.push_back(b.pauseReading);
+            pause.push_back(b.pause);
+        }
+        std::printf("2b. the same search in the background (%lld rows): rows in the grid after %.0f ms, done "
+                    "after %.0f ms; longest pause of the window while reading %.0f ms, in all %.0f ms\n",
+                    qlonglong(f->Q_LoteEntrada->recordCount()), median(rows), median(total),
+                    median(pauseReading), median(pause));
     }
 
     // 3. Selection over the whole-location grid.

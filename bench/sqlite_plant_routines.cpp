@@ -21,6 +21,7 @@ public:
     void commit() override {}
     void rollback() override {}
     bool inTransaction() const override { return false; }
+    void cancel() override {}
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // module is loaded from disk and reached only through its three exports; the test then works the screen
 // as an operator does, by the widgets' names, and answers the module's own message boxes and block
 // dialog when they show. Afterwards every table the writes touched is read back.
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TestPlant.h>
 
 #include <plantdb/generator/DemoPlant.h>
@@ -150,6 +151,8 @@ void type(QWidget* window, const char* name, const QString& text)
     edit->selectAll();
     keys(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
+    // Leaving a field may start a search.
+    EXPECT_TRUE(aguardaPesquisa(window));
 }
 
 void clickYes(QWidget* w)
@@ -338,9 +341,12 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
+    // Clicks a toolbar button; a search it starts (or the one a write starts afterwards) has shown its rows
+    // when this returns.
     void click(QWidget* window, const char* button)
     {
         if (auto* b = child<QToolButton>(window, button)) b->click();
+        EXPECT_TRUE(aguardaPesquisa(window));
     }
 
     void* library = nullptr;
@@ -417,6 +423,7 @@ void MainRoadTest::blockThreeLabelsThenReleaseTheirDocument(Release how)
             if (b->text() == QStringLiteral("Todos")) all = b;
         ASSERT_NE(all, nullptr);
         all->click();
+        EXPECT_TRUE(aguardaPesquisa(s));
         EXPECT_TRUE(all->isChecked());
     }
     {
@@ -509,6 +516,7 @@ void MainRoadTest::blockThreeLabelsThenReleaseTheirDocument(Release how)
     ASSERT_NE(tabs, nullptr);
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_TRUE(aguardaPesquisa(s));
     ASSERT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("TbS_DocumentosBloqueados"));
     child<QCheckBox>(s, "CkB_Documentos")->click();
     type(s, "Edt_Documento", document);
@@ -575,6 +583,7 @@ void MainRoadTest::blockThreeLabelsThenReleaseTheirDocument(Release how)
 
     // Back on the labels tab, searched again: the labels are free.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_TRUE(aguardaPesquisa(s));
     ASSERT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("TbS_Etiquetas"));
     {
         Operator op;
@@ -712,6 +721,7 @@ TEST_P(MainRoadTest, ALabelsInquiryWithItsTraceabilityAndAddressing)
     type(s, "edtAlmoxarifado", QString::number(location));
     for (QRadioButton* b : child<QWidget>(s, "RdG_Situacao")->findChildren<QRadioButton*>())
         if (b->text() == QStringLiteral("Todos")) b->click();
+    EXPECT_TRUE(aguardaPesquisa(s));
     {
         Operator op;
         click(s, "B_Localizar");

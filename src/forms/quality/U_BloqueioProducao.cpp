@@ -45,6 +45,10 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
     edtEmpresa = ui->edtEmpresa;
     btnEmpresa = ui->btnEmpresa;
     lblEmpresa = ui->lblEmpresa;
+    pnlPesquisa = ui->pnlPesquisa;
+    pbPesquisa = ui->pbPesquisa;
+    lblPesquisa = ui->lblPesquisa;
+    B_CancelarPesquisa = ui->B_CancelarPesquisa;
     PgC_ControleQualidade = ui->PgC_ControleQualidade;
     TbS_Etiquetas = ui->TbS_Etiquetas;
     TbS_DocumentosBloqueados = ui->TbS_DocumentosBloqueados;
@@ -181,6 +185,10 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
     PopupMenuGrid = new QMenu(this);
     AtivarFiltrosDinamicos = PopupMenuGrid->addAction(QStringLiteral("Ativar Filtros Dinâmicos"));
     AtivarFiltrosDinamicos->setCheckable(true);
+
+    m_pesquisa = std::make_unique<platform::BackgroundOpen>();
+    m_relogioPesquisa.setInterval(200);
+    setProperty("pesquisando", false);
 
     CriaConsultas();
     MontaGrades();
@@ -420,6 +428,11 @@ void TF_BloqueioProducao::LigaEventos()
 
     connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::PgC_ControleQualidadeChange));
+
+    connect(B_CancelarPesquisa, &QPushButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::B_CancelarPesquisaClick));
+    connect(&m_relogioPesquisa, &QTimer::timeout, this, [this] { MostraAndamentoPesquisa(); });
+    connect(m_pesquisa.get(), &platform::BackgroundOpen::finished, this, [this] { TerminaPesquisa(); });
 }
 
 // ----- screen life ---------------------------------------------------------------------------
@@ -485,18 +498,64 @@ void TF_BloqueioProducao::PintaDatas()
 
 // ----- search ------------------------------------------------------------------------------------
 
+namespace {
+
+// The three result queries of the screen, in the order a search closes them.
+std::array<platform::Query*, 3> Consultas(const TF_BloqueioProducao& t)
+{
+    return {t.Q_LoteEntrada, t.Qr_Bloqueio_Lote_Entrada, t.Qr_Bloqueio_Devolucao};
+}
+
+} // namespace
+
 void TF_BloqueioProducao::B_LocalizarClick()
 {
-    Q_LoteEntrada->close();
-    Qr_Bloqueio_Lote_Entrada->close();
-    Qr_Bloqueio_Devolucao->close();
+    if (PesquisaEmAndamento()) {
+        Dialogs::current().warning(QStringLiteral("Aguarde o término da pesquisa ou cancele-a."));
+        return;
+    }
+    // The outermost search reads in the background. One that the label field's exit rule starts from
+    // within it (a label or pallet number: a handful of rows, replaced at once) runs here, as always.
+    const bool emFundo = m_nivelPesquisa == 0;
+    struct Nivel
+    {
+        int& n;
+        ~Nivel() { --n; }
+    } nivel{++m_nivelPesquisa};
+    // The grids keep their rows until the new ones arrive, so that a cancelled search leaves them as they
+    // were; a search that ends at a check or fails empties them, as it always did.
+    struct Retencao
+    {
+        std::array<platform::Query*, 3> consultas;
+        bool ativa;
+        ~Retencao()
+        {
+            if (ativa)
+                for (platform::Query* q : consultas)
+                    q->releaseRows(true);
+        }
+    } retencao{Consultas(*this), emFundo};
+    for (platform::Query* q : retencao.consultas) {
+        if (emFundo) q->holdRows();
+        q->close();
+    }
+    auto abre = [&](platform::Query* alvo) {
+        if (!emFundo) {
+            alvo->open();
+            return;
+        }
+        // The documents and returns tabs check their filters here, in the query's before-open event.
+        platform::Query::Statement comando = alvo->prepareOpen();
+        retencao.ativa = false; // the background search releases the rows when it ends
+        IniciaPesquisa(alvo, std::move(comando));
+    };
     QWidget* aba = PgC_ControleQualidade->currentWidget();
     if (aba == TbS_DocumentosBloqueados) {
-        if (!Qr_Bloqueio_Lote_Entrada->sql().isEmpty()) Qr_Bloqueio_Lote_Entrada->open();
+        if (!Qr_Bloqueio_Lote_Entrada->sql().isEmpty()) abre(Qr_Bloqueio_Lote_Entrada);
         return;
     }
     if (aba == TbS_Devolucoes) {
-        if (!Qr_Bloqueio_Devolucao->sql().isEmpty()) Qr_Bloqueio_Devolucao->open();
+        if (!Qr_Bloqueio_Devolucao->sql().isEmpty()) abre(Qr_Bloqueio_Devolucao);
         return;
     }
 
@@ -622,7 +681,76 @@ void TF_BloqueioProducao::B_LocalizarClick()
     f.situacao = SituacaoBloqueio(RdG_Situacao->itemIndex());
     f.ativaBloqueioDevolucao = V_AtivaBloqueioDevolucao;
     PreparaConsultaEtiquetas(*Q_LoteEntrada, f);
-    Q_LoteEntrada->open();
+    abre(Q_LoteEntrada);
+}
+
+bool TF_BloqueioProducao::PesquisaEmAndamento() const
+{
+    return m_pesquisa->running();
+}
+
+void TF_BloqueioProducao::IniciaPesquisa(platform::Query* alvo, platform::Query::Statement comando)
+{
+    m_pesquisaSilenciosa = vExecutandoOnExit;
+    const bool silenciosa = m_pesquisaSilenciosa;
+    m_pesquisa->start(
+        std::move(comando),
+        [this, alvo](platform::ResultSet&& linhas) {
+            platform::runGuarded([&] {
+                for (platform::Query* q : Consultas(*this))
+                    q->releaseRows(true);
+                alvo->openWith(std::move(linhas));
+            });
+        },
+        [this, silenciosa](std::exception_ptr erro) {
+            for (platform::Query* q : Consultas(*this))
+                platform::runGuarded([q] { q->releaseRows(true); });
+            if (silenciosa) return;
+            platform::runGuarded([&] { std::rethrow_exception(erro); });
+        });
+    setProperty("pesquisando", true);
+    B_Localizar->setEnabled(false);
+    B_CancelarPesquisa->setEnabled(true);
+    pnlPesquisa->show();
+    setCursor(Qt::BusyCursor);
+    MostraAndamentoPesquisa();
+    m_relogioPesquisa.start();
+}
+
+void TF_BloqueioProducao::TerminaPesquisa()
+{
+    // The rows' own events may have started the next search already: that one is still running.
+    if (PesquisaEmAndamento()) return;
+    // A cancelled search hands nothing on: the rows held for it stay as they were.
+    for (platform::Query* q : Consultas(*this))
+        q->releaseRows(false);
+    m_relogioPesquisa.stop();
+    pnlPesquisa->hide();
+    unsetCursor();
+    B_Localizar->setEnabled(true);
+    setProperty("pesquisando", false);
+}
+
+void TF_BloqueioProducao::B_CancelarPesquisaClick()
+{
+    if (!PesquisaEmAndamento()) return;
+    B_CancelarPesquisa->setEnabled(false);
+    lblPesquisa->setText(QStringLiteral("Cancelando..."));
+    m_pesquisa->cancel();
+}
+
+void TF_BloqueioProducao::MostraAndamentoPesquisa()
+{
+    if (m_pesquisa->cancelRequested()) return;
+    const qint64 segundos = m_pesquisa->elapsedMs() / 1000;
+    QString texto = QStringLiteral("Pesquisando... %1:%2")
+                        .arg(segundos / 60, 2, 10, QLatin1Char('0'))
+                        .arg(segundos % 60, 2, 10, QLatin1Char('0'));
+    if (const qint64 linhas = m_pesquisa->rowsRead(); linhas > 0)
+        texto += QStringLiteral(" - ") +
+                 platform::formatNumber(double(linhas), QStringLiteral("###,###,##0")) +
+                 QStringLiteral(" linhas lidas");
+    lblPesquisa->setText(texto);
 }
 
 void TF_BloqueioProducao::RefazPesquisaEtiquetas()
@@ -643,6 +771,9 @@ void TF_BloqueioProducao::RdG_SituacaoEtiquetasClick()
 
 void TF_BloqueioProducao::PgC_ControleQualidadeChange()
 {
+    // While a search reads, the operator may look at the other tabs' grids as they are; the running
+    // search sets the buttons when its rows arrive.
+    if (PesquisaEmAndamento()) return;
     B_Bloquear->setEnabled(false);
     if (PgC_ControleQualidade->currentWidget() == TbS_Etiquetas) {
         B_Desbloquear->setEnabled(B_Bloquear->isEnabled());

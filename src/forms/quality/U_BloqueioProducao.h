@@ -3,6 +3,7 @@
 #include <data/quality/ComandoBloqueio.h>
 #include <data/quality/TiposQualidade.h>
 #include <forms/common/C_Form5.h>
+#include <platform/db/BackgroundOpen.h>
 #include <platform/db/Query.h>
 #include <platform/grid/ResultGrid.h>
 #include <platform/widgets/DateEdit.h>
@@ -15,7 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -45,6 +49,12 @@ public:
     platform::NumericEdit* edtEmpresa;
     QToolButton* btnEmpresa;
     QLabel* lblEmpresa;
+
+    // Progress of a search reading in the background, with its cancel button.
+    QFrame* pnlPesquisa;
+    QProgressBar* pbPesquisa;
+    QLabel* lblPesquisa;
+    QPushButton* B_CancelarPesquisa;
 
     QTabWidget* PgC_ControleQualidade;
     QWidget* TbS_Etiquetas;
@@ -221,6 +231,11 @@ public:
     void Q_LinhaAfterScroll();
     void B_LimparFiltroClick();
     void LimpaFiltros();
+    // A search's statement reads on a thread of its own; the screen keeps working meanwhile. The
+    // property "pesquisando" of the screen is true from its start until its rows (or its failure) are shown.
+    bool PesquisaEmAndamento() const;
+    // Interrupts the running search: the grids stay exactly as they were before it.
+    void B_CancelarPesquisaClick();
 
     // Filter panel
     void ckbxListarSomenteProdSemLinhaClick();
@@ -317,9 +332,20 @@ private:
     void TotalizaComChave(platform::ResultGrid* grade, const QString& chave, const QString& qtde,
                           const QString& peso, QLabel* lblQtde, QLabel* lblPeso);
     platform::ResultGrid* GradeAtiva() const;
+    void IniciaPesquisa(platform::Query* alvo, platform::Query::Statement comando);
+    void TerminaPesquisa();
+    void MostraAndamentoPesquisa();
 
     std::unique_ptr<Ui::TF_BloqueioProducao> ui; // the layout, from U_BloqueioProducao.ui
     ControleCampoCodigo* m_campos = nullptr;
+    // Searches started from inside the running one (the label field's exit rule): only the outermost
+    // reads in the background.
+    int m_nivelPesquisa = 0;
+    // A search started by the label field's exit rule fails without a message, as it did when it ran here.
+    bool m_pesquisaSilenciosa = false;
+    QTimer m_relogioPesquisa;
+    // Last of the members: destroyed first, it stops a running statement before the queries go.
+    std::unique_ptr<platform::BackgroundOpen> m_pesquisa;
 };
 
 extern TF_BloqueioProducao* F_BloqueioProducao;

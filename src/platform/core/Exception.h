@@ -51,6 +51,14 @@ public:
     }
 };
 
+// The session is running a statement for another thread (a search working in the background): an action
+// that needs the database is answered at once instead of freezing the window until the search ends.
+class SessionBusy : public Exception
+{
+public:
+    SessionBusy() : Exception(QStringLiteral("Aguarde o término da pesquisa ou cancele-a.")) {}
+};
+
 // The text an exception carries: our own message, or what a library's exception says.
 inline QString messageOf(const std::exception& e)
 {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <libpq-fe.h>
+#include <mutex>
 
 namespace platform {
 
@@ -139,6 +140,7 @@ public:
 
     ~PostgresSession() override
     {
+        if (m_cancel) PQfreeCancel(m_cancel);
         if (m_conn) PQfinish(m_conn);
     }
 
@@ -146,6 +148,8 @@ public:
 
     ResultSet execute(const QString& sql, const std::vector<QVariant>& values) override
     {
+        const Use use(*this);
+        armCancel();
         std::vector<QByteArray> texts(values.size());
         std::vector<const char*> pointers(values.size(), nullptr);
         for (size_t i = 0; i < values.size(); ++i) {
@@ -204,6 +208,8 @@ public:
 
     void executeScript(const QString& script) override
     {
+        const Use use(*this);
+        armCancel();
         ResultGuard g{PQexec(m_conn, script.toUtf8().constData())};
         check(g.r);
     }
@@ -212,6 +218,8 @@ public:
                     const std::vector<QVariant>& cells) override
     {
         if (columns.isEmpty() || cells.empty()) return;
+        const Use use(*this);
+        armCancel();
         {
             ResultGuard g{PQexec(m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN")
                                              .arg(table, columns.join(QLatin1Char(',')))
@@ -309,7 +317,25 @@ public:
 
     bool connectionLost() const override { return !m_conn || PQstatus(m_conn) != CONNECTION_OK; }
 
+    void cancel() override
+    {
+        std::lock_guard lock(m_cancelMutex);
+        if (!m_cancel) return;
+        char why[256];
+        PQcancel(m_cancel, why, int(sizeof why));
+    }
+
 private:
+    // Taken on the thread that runs the statement, right before it, so that it always names the live
+    // connection; cancel() may come from any thread and only reads it.
+    void armCancel()
+    {
+        PGcancel* fresh = m_conn ? PQgetCancel(m_conn) : nullptr;
+        std::lock_guard lock(m_cancelMutex);
+        if (m_cancel) PQfreeCancel(m_cancel);
+        m_cancel = fresh;
+    }
+
     static FieldType typeOf(Oid oid, int mod)
     {
         switch (oid) {
@@ -419,6 +445,8 @@ private:
 
     PGconn* m_conn = nullptr;
     int m_backendPid = 0;
+    std::mutex m_cancelMutex;
+    PGcancel* m_cancel = nullptr;
 };
 
 } // namespace

@@ -113,12 +113,23 @@ std::vector<QVariant> Query::boundValues() const
 
 void Query::open()
 {
-    if (m_active) return;
+    if (m_active && !m_closePending) return;
+    Statement s = prepareOpen();
+    openWith(s.session->execute(s.sql, s.values));
+}
+
+Query::Statement Query::prepareOpen()
+{
     if (beforeOpen) beforeOpen(*this);
     Session& session = database().session();
     const QString& sql =
         session.kind() == Session::Kind::SQLite ? m_parsed.sqliteText : m_parsed.postgresText;
-    ResultSet rows = session.execute(sql, boundValues());
+    return {&session, sql, boundValues()};
+}
+
+void Query::openWith(ResultSet rows)
+{
+    closeNow();
     Q_EMIT aboutToReset();
     m_result = std::move(rows);
     m_rows = m_result.rowCount();
@@ -133,6 +144,25 @@ void Query::open()
 
 void Query::close()
 {
+    if (!m_active) return;
+    if (m_hold > 0) {
+        m_closePending = true;
+        return;
+    }
+    closeNow();
+}
+
+void Query::releaseRows(bool closeIfAsked)
+{
+    if (m_hold == 0 || --m_hold > 0) return;
+    const bool asked = m_closePending;
+    m_closePending = false;
+    if (asked && closeIfAsked) closeNow();
+}
+
+void Query::closeNow()
+{
+    m_closePending = false;
     if (!m_active) return;
     Q_EMIT aboutToReset();
     m_active = false;

@@ -82,6 +82,22 @@ public:
     // Running
     void open();
     void close();
+    // open() in two halves, for a statement run elsewhere (on another thread): prepareOpen runs the
+    // before-open event and gives the statement with its values; openWith takes its rows and goes on as
+    // open() does (after-open, after-scroll). Nothing changes in between: the rows shown stay.
+    struct Statement
+    {
+        Session* session = nullptr;
+        QString sql;
+        std::vector<QVariant> values;
+    };
+    Statement prepareOpen();
+    void openWith(ResultSet rows);
+    // While held, close() only notes that it was asked for and the rows stay on show (a search reading
+    // in the background keeps the grid as it was until its rows arrive). The last release closes then,
+    // when asked and `closeIfAsked`; openWith and open() always replace the rows.
+    void holdRows() { ++m_hold; }
+    void releaseRows(bool closeIfAsked);
     qint64 execSQL(); // returns the rows changed
     bool active() const { return m_active; }
 
@@ -137,6 +153,7 @@ Q_SIGNALS:
 private:
     friend class Database;
     void textChanged();
+    void closeNow();
     std::vector<QVariant> boundValues() const;
     Database& database();
     void scrolled();
@@ -153,6 +170,8 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_disabled = 0;
+    int m_hold = 0;
+    bool m_closePending = false;
 };
 
 } // namespace platform

@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -70,6 +74,32 @@ public:
     // commit could only be confirmed on a second connection. Nothing more runs on this session.
     virtual bool connectionLost() const { return false; }
 
+    // Interrupts the statement now running, from any thread. The interrupted statement raises a
+    // DatabaseError whose code is cancelledCode(); the session stays usable. With nothing running it
+    // does nothing.
+    virtual void cancel() = 0;
+    // The code of a statement stopped by cancel(): "57014" on PostgreSQL, "SQLITE_INTERRUPT" on SQLite.
+    static bool isCancelled(const QString& errorCode);
+    // Rows the running statement has read so far, when the engine tells (0 otherwise).
+    qint64 rowsRead() const { return m_rowsRead.load(std::memory_order_relaxed); }
+
+    // One thread in the session at a time. Each entry point of a session holds a Use while it works; a
+    // thread that reaches a session another thread holds gets SessionBusy at once, unless it asked to
+    // wait (a background statement waits for the interface thread's short statements, never the other
+    // way round). Uses nest on one thread.
+    class Use
+    {
+    public:
+        enum class Mode { Refuse, Wait };
+        explicit Use(Session& session, Mode mode = Mode::Refuse);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        Session& m_session;
+    };
+
     // What was opened, for messages: never holds a password.
     const QString& description() const { return m_description; }
     // The database user of the session (USER NAME of the connection).
@@ -86,6 +116,13 @@ public:
 protected:
     QString m_description;
     QString m_userName;
+    std::atomic<qint64> m_rowsRead{0};
+
+private:
+    std::mutex m_gate;
+    std::condition_variable m_gateFree;
+    std::thread::id m_owner;
+    int m_depth = 0;
 };
 
 // Code run on every SQLite connection right after it opens: the plant registers its routines here.

@@ -60,6 +60,8 @@ QString errorCode(int extended)
         return QStringLiteral("SQLITE_CANTOPEN");
     case SQLITE_AUTH:
         return QStringLiteral("SQLITE_AUTH");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("SQLITE_INTERRUPT");
     default:
         break;
     }
@@ -161,6 +163,8 @@ public:
 
     ResultSet execute(const QString& sql, const std::vector<QVariant>& values) override
     {
+        const Use use(*this);
+        m_rowsRead.store(0, std::memory_order_relaxed);
         sqlite3_stmt* stmt = prepare(sql);
         struct Reset
         {
@@ -195,6 +199,7 @@ public:
             const int rc = sqlite3_step(stmt);
             if (rc == SQLITE_DONE) break;
             if (rc != SQLITE_ROW) fail(rc);
+            m_rowsRead.fetch_add(1, std::memory_order_relaxed);
             for (int c = 0; c < ncol; ++c)
                 rs.cells.push_back(cell(stmt, c, rs.columns[size_t(c)].type, cache));
         }
@@ -207,6 +212,7 @@ public:
 
     void executeScript(const QString& script) override
     {
+        const Use use(*this);
         char* err = nullptr;
         const int rc = sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
@@ -221,6 +227,7 @@ public:
                     const std::vector<QVariant>& cells) override
     {
         if (columns.isEmpty() || cells.empty()) return;
+        const Use use(*this);
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?%1").arg(i + 1);
@@ -245,6 +252,12 @@ public:
         if (!sqlite3_get_autocommit(m_db)) executeScript(QStringLiteral("ROLLBACK"));
     }
     bool inTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
+
+    // sqlite3_interrupt is the one call the engine allows from another thread while a statement runs.
+    void cancel() override
+    {
+        if (m_db) sqlite3_interrupt(m_db);
+    }
 
 private:
     sqlite3_stmt* prepare(const QString& sql)

@@ -40,6 +40,9 @@ void runGuarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const SilentAbort&) {
+    } catch (const SessionBusy& e) {
+        // Not a failure: the operator is asked to wait for the search, or to cancel it.
+        Dialogs::current().warning(e.message());
     } catch (const std::exception& e) {
         try {
             applicationExceptionHandler()(e);

@@ -1,6 +1,7 @@
 // The label inquiry driven as the operator drives it: opened from the quality screen's labels grid, a
 // scanned code cut by the plant's layout, the facts, the history and its status, the address and the
 // traceability dialogs, and the shop floor's alerts.
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <forms/common/U_ImpressaoEtiquetasMensagem.h>
@@ -78,6 +79,7 @@ protected:
         s.edtAlmoxarifado->setValue(10);
         s.RdG_Situacao->setItemIndex(2);
         s.B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(&s));
         QAbstractItemView* v = s.cxGridLoteEntrada->view();
         int linha = -1;
         for (int r = 0; r < v->model()->rowCount() && linha < 0; ++r)

@@ -1,5 +1,6 @@
 // The quality-control screen driven as an operator drives it, on small plants built for each case.
 
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <platform/core/SilentAbort.h>
@@ -76,7 +77,11 @@ protected:
         dialogs->record.clear();
         return *t;
     }
-    void localiza() { t->B_Localizar->click(); }
+    void localiza()
+    {
+        t->B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
+    }
 
     // Label numbers of the label query's rows, sorted.
     QStringList numeros() const
@@ -138,6 +143,8 @@ protected:
         edit->setText(texto);
         t->ckbxListarSomenteProdSemLinha->setFocus();
         QCoreApplication::processEvents();
+        // Leaving the label field may start a search.
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
     }
     static QRadioButton* item(platform::RadioGroup* g, int i)
     {
@@ -597,14 +604,18 @@ TEST_P(BloqueioProducaoTest, SituationGroupsSearchAgainOnlyWithCompanyAndStockLo
     fx->etiqueta({.numero = QStringLiteral("EXPEDIDA"), .expedido = 1});
     TF_BloqueioProducao& s = abre();
     item(s.RdG_Situacao, 1)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(numeros(), QStringList{QStringLiteral("PRESA")});
     item(s.RdG_Situacao, 2)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(numeros(), (Nomes{"LIVRE", "PRESA"}.l));
     item(s.RdG_SituacaoEtiquetas, 1)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(numeros(), (Nomes{"EXPEDIDA", "LIVRE", "PRESA"}.l));
     // Without a stock location the grid is only emptied, silently.
     s.edtAlmoxarifado->setValue(0);
     item(s.RdG_Situacao, 0)->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_FALSE(s.Q_LoteEntrada->active());
     EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
 }
@@ -870,6 +881,7 @@ TEST_P(BloqueioProducaoTest, CodeFieldCaptionsAndMessages)
         {s.edtMotivoBloqueio, s.Lbl_MotivoBloqueio, 0, QStringLiteral("<Todos>"), {}},
     };
     s.PgC_ControleQualidade->setCurrentWidget(s.TbS_DocumentosBloqueados);
+    EXPECT_TRUE(aguardaPesquisa(&s));
     for (const auto& r : regras) {
         dialogs->record.clear();
         digitaESai(r.campo, QString::number(r.codigo));

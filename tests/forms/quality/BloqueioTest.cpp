@@ -2,6 +2,7 @@
 // operator drives them, then reading every table the write touched: block records, block history,
 // the labels' flags and the session's key lists.
 
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
@@ -134,7 +135,11 @@ protected:
         dialogs->record.clear();
         return *t;
     }
-    void localiza() { t->B_Localizar->click(); }
+    void localiza()
+    {
+        t->B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
+    }
 
     // Ticks the first grid row of each label, as a click in its check box does.
     void marcaEtiquetas(const QStringList& numeros)
@@ -151,7 +156,11 @@ protected:
             m->setData(m->index(achou, 0), Qt::Checked, Qt::CheckStateRole);
         }
     }
-    void abaDocumentos() { t->PgC_ControleQualidade->setCurrentWidget(t->TbS_DocumentosBloqueados); }
+    void abaDocumentos()
+    {
+        t->PgC_ControleQualidade->setCurrentWidget(t->TbS_DocumentosBloqueados);
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
+    }
     void marcaDocumentos(const QList<qint64>& ids)
     {
         const platform::Query& q = *t->Qr_Bloqueio_Lote_Entrada;
@@ -218,6 +227,8 @@ protected:
         vigia.start();
         comando();
         vigia.stop();
+        // A write the operator confirmed searches the screen again.
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
         return j;
     }
     Janela bloqueia(const Campos& c = {}, Saida s = Saida::Grava,
@@ -479,6 +490,7 @@ TEST_P(BloqueioTest, BlockedUnblockedAndBlockedAgainKeepsThreeRowsAndTheLatestCo
     ASSERT_EQ(jd.resultado, int(QDialog::Accepted));
 
     t->PgC_ControleQualidade->setCurrentWidget(t->TbS_Etiquetas);
+    EXPECT_TRUE(aguardaPesquisa(t.get()));
     localiza();
     marcaEtiquetas({QStringLiteral("L")});
     dialogs->confirmAnswers = {true};
@@ -1129,6 +1141,7 @@ TEST_P(BloqueioTest, StaleMarksOnTheLabelsGridDoNotStopReleasingDocuments)
 
     // On the labels tab the same marks are checked.
     t->PgC_ControleQualidade->setCurrentWidget(t->TbS_Etiquetas);
+    EXPECT_TRUE(aguardaPesquisa(t.get()));
     t->RdG_Situacao->setItemIndex(2);
     localiza();
     marcaEtiquetas({QStringLiteral("A")});

@@ -2,6 +2,7 @@
 // drives them, then reading every table a release touched: block records, block history, the labels'
 // flags and the session's key lists.
 
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <forms/quality/U_BloqueioProducaoDetalheDevolucao.h>
@@ -78,6 +79,7 @@ protected:
         t->edtEmpresa->setValue(1);
         t->edtAlmoxarifado->setValue(10);
         t->PgC_ControleQualidade->setCurrentWidget(t.get()->*aba);
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
         buscas = 0;
         for (platform::Query* q : {t->Q_LoteEntrada, t->Qr_Bloqueio_Lote_Entrada, t->Qr_Bloqueio_Devolucao})
             QObject::connect(q, &platform::Query::opened, t.get(), [this] { ++buscas; });
@@ -109,6 +111,8 @@ protected:
         vigia.start();
         botao->click();
         vigia.stop();
+        // A release the operator confirmed searches the screen again.
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
         return j;
     }
 
@@ -287,6 +291,7 @@ TEST_P(DetalhesTest, LabelDetailShowsTheLatestBlockRowReadOnly)
     TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_Etiquetas);
     s.RdG_Situacao->setItemIndex(2);
     s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     ASSERT_EQ(s.Q_LoteEntrada->recordCount(), 3);
     ASSERT_TRUE(s.Spb_DetalhesBloqueio->isVisible());
 
@@ -351,6 +356,7 @@ TEST_P(DetalhesTest, DocumentDetailReleasesTheLabelsTheDocumentStillHolds)
                                                   .motivo = motivoB});
     TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_DocumentosBloqueados);
     s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     ASSERT_EQ(s.Qr_Bloqueio_Lote_Entrada->recordCount(), 2);
     s.Qr_Bloqueio_Lote_Entrada->first(); // ordered by date: RNC-7 first
     ASSERT_EQ(s.Qr_Bloqueio_Lote_Entrada->asString(QStringLiteral("NUMERO_DOCUMENTO")),
@@ -450,6 +456,7 @@ TEST_P(DetalhesTest, ReleaseChecksStopInTheirOrderAndWriteNothing)
         TF_BloqueioProducao& s = abre(devolve ? &TF_BloqueioProducao::TbS_Devolucoes
                                               : &TF_BloqueioProducao::TbS_DocumentosBloqueados);
         s.B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(&s));
         QToolButton* botao = devolve ? s.Spb_DetalhesDevolucaoBloqueio : s.Spb_DetalhesDocumentosBloqueio;
         ASSERT_TRUE(botao->isEnabled());
         for (const Caso& c : casos) {
@@ -489,6 +496,7 @@ TEST_P(DetalhesTest, ADocumentReleasedMeanwhileIsLeftAsItWasAndTheOperatorIsTold
     const qint64 registro = bloco(lotes, QStringLiteral("RNC-10"));
     TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_DocumentosBloqueados);
     s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     QStringList depois;
     const Janela j = naJanela<DDocumento>(s.Spb_DetalhesDocumentosBloqueio, [&](DDocumento& d) {
         EXPECT_EQ(listadas(*d.Qr_Lote_Entrada), lotes);
@@ -593,6 +601,7 @@ TEST_P(DetalhesTest, ReturnReleasedInStepsShowsItsSituationEachTime)
     TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_Devolucoes);
     s.RdG_SituacaoDevolucao->setItemIndex(2);
     s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     ASSERT_TRUE(s.Spb_DetalhesDevolucaoBloqueio->isVisible());
     ASSERT_TRUE(s.Spb_DetalhesDevolucaoBloqueio->isEnabled());
 
@@ -687,6 +696,7 @@ TEST_P(DetalhesTest, ReturnReleaseTakesTheMarkedRowsTheGridShowsAfterAYes)
     const qint64 registro = bloco(lotes, QStringLiteral("DEV-800"), 800);
     TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_Devolucoes);
     s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     const QStringList inicio = estado();
     QStringList depoisDoNao;
     int marcadasDepoisDoNao = 0;
@@ -730,6 +740,7 @@ TEST_P(DetalhesTest, ReturnLabelsTakenMeanwhileLeaveTheRecordAsItWas)
     const qint64 registro = bloco(lotes, QStringLiteral("DEV-800"), 800);
     TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_Devolucoes);
     s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     QStringList antes;
     const Janela j = naJanela<DDevolucao>(s.Spb_DetalhesDevolucaoBloqueio, [&](DDevolucao& d) {
         marca(d.Grid_LoteEntrada, {lotes[0], lotes[1]});
@@ -763,6 +774,7 @@ TEST_P(DetalhesTest, AFailureInTheMiddleOfAReleaseLeavesNothingChanged)
         TF_BloqueioProducao& s = abre(devolve ? &TF_BloqueioProducao::TbS_Devolucoes
                                               : &TF_BloqueioProducao::TbS_DocumentosBloqueados);
         s.B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(&s));
         const QStringList antes = estado();
         const int buscasAntes = buscas;
         const Janela j = naJanela<DDocumento>(
@@ -798,6 +810,7 @@ TEST_P(DetalhesTest, ReturnsTabButtonsFollowTheCurrentRow)
     TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_Devolucoes);
     s.RdG_SituacaoDevolucao->setItemIndex(2);
     s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     ASSERT_EQ(s.Qr_Bloqueio_Devolucao->recordCount(), 2);
     for (const auto& [linha, pendente] : {std::pair{0, false}, std::pair{1, true}, std::pair{0, false}}) {
         s.Qr_Bloqueio_Devolucao->moveTo(linha);

@@ -1,6 +1,7 @@
 // The blocked-documents and returns tabs of the quality-control screen, driven as the operator drives
 // them, on small plants built for each case.
 
+#include <tests/support/AguardaPesquisa.h>
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <data/U_Rotinas.h>
@@ -75,6 +76,7 @@ protected:
     {
         mostraTela();
         t->PgC_ControleQualidade->setCurrentWidget(t.get()->*aba);
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
         if (comEmpresa) t->edtEmpresa->setValue(1);
         dialogs->record.clear();
         return *t;
@@ -87,7 +89,11 @@ protected:
     {
         return abre(&TF_BloqueioProducao::TbS_Devolucoes, comEmpresa);
     }
-    void localiza() { t->B_Localizar->click(); }
+    void localiza()
+    {
+        t->B_Localizar->click();
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
+    }
 
     // A block under the test sector and motive of labels with the given weights.
     qint64 bloco(const QString& documento, const QList<double>& pesos,
@@ -189,6 +195,8 @@ protected:
         edit->setText(texto);
         destino->setFocus();
         QCoreApplication::processEvents();
+        // Leaving a document field with text searches.
+        EXPECT_TRUE(aguardaPesquisa(t.get()));
     }
 
     // Runs `passo` inside the lookup dialog's modal loop once it opens.
@@ -641,6 +649,7 @@ TEST_P(DocumentosTest, ReturnsBySituationWithResultAndStillBlockedWeight)
     for (const Caso& c : {Caso{0, L({"PENDENTE"})}, Caso{1, L({"PARCIAL", "INTEGRAL"})},
                           Caso{2, L({"PENDENTE", "PARCIAL", "INTEGRAL"})}}) {
         s.RdG_SituacaoDevolucao->findChildren<QRadioButton*>().at(c.situacao)->click();
+        EXPECT_TRUE(aguardaPesquisa(&s));
         EXPECT_EQ(devolucoes(), c.esperados)
             << "situation " << c.situacao << " searches at once, ordered by date";
     }
@@ -936,6 +945,7 @@ TEST_P(DocumentosTest, TypedLowerCaseDocumentIsSentInCapitals)
     EXPECT_EQ(s.Edt_DocumentoDevolucao->text(), QStringLiteral("NF-ABC"));
     s.CkB_Periodo->setFocus();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(devolucoes(), QStringList{QStringLiteral("NF-ABC")});
 }
 
