@@ -1,5 +1,4 @@
 #include <platform/core/Exception.h>
-#include <platform/db/CellCache.h>
 #include <platform/db/Session.h>
 
 #include <QDateTime>
@@ -129,49 +128,47 @@ public:
         ResultGuard g{PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr,
                                    pointers.data(), nullptr, nullptr, 0)};
         check(g.r);
-        ResultSet rs;
         const int ncol = PQnfields(g.r);
         const int nrow = PQntuples(g.r);
-        rs.columns.resize(size_t(ncol));
+        std::vector<Column> columns(static_cast<size_t>(ncol));
         std::vector<Oid> oids(static_cast<size_t>(ncol));
         for (int c = 0; c < ncol; ++c) {
             oids[size_t(c)] = PQftype(g.r, c);
-            rs.columns[size_t(c)].name = QString::fromUtf8(PQfname(g.r, c));
-            rs.columns[size_t(c)].type = typeOf(oids[size_t(c)], PQfmod(g.r, c));
+            columns[size_t(c)].name = QString::fromUtf8(PQfname(g.r, c));
+            columns[size_t(c)].type = typeOf(oids[size_t(c)], PQfmod(g.r, c));
         }
-        rs.cells.reserve(size_t(nrow) * size_t(ncol));
-        CellCache cache(ncol);
+        std::vector<FieldType> types(static_cast<size_t>(ncol));
+        for (int c = 0; c < ncol; ++c)
+            types[size_t(c)] = columns[size_t(c)].type;
+        ResultSet::Builder rows(std::move(columns), nrow);
         for (int r = 0; r < nrow; ++r) {
             for (int c = 0; c < ncol; ++c) {
                 if (PQgetisnull(g.r, r, c)) {
-                    rs.cells.emplace_back();
+                    rows.null(c);
                     continue;
                 }
                 const char* s = PQgetvalue(g.r, r, c);
-                switch (rs.columns[size_t(c)].type) {
+                switch (types[size_t(c)]) {
                 case FieldType::Integer:
-                    rs.cells.emplace_back(oids[size_t(c)] == BoolOid ? qlonglong(s[0] == 't')
-                                                                     : qlonglong(atoll(s)));
+                    rows.integer(c, oids[size_t(c)] == BoolOid ? qint64(s[0] == 't') : qint64(atoll(s)));
                     break;
                 case FieldType::Float:
-                    rs.cells.emplace_back(strtod(s, nullptr));
+                    rows.real(c, strtod(s, nullptr));
                     break;
                 case FieldType::DateTime: {
                     // Seconds' fractions and a zone, when a column has them, are not read.
                     const int len = PQgetlength(g.r, r, c);
-                    QDateTime dt;
-                    if (!cache.date(s, len > 19 ? 19 : len, dt)) dt = parseTimestamp(s);
-                    rs.cells.emplace_back(dt);
+                    if (!rows.date(c, s, len > 19 ? 19 : len)) rows.dateTime(c, parseTimestamp(s));
                     break;
                 }
                 default:
-                    rs.cells.emplace_back(cache.text(c, s, PQgetlength(g.r, r, c)));
+                    rows.text(c, s, PQgetlength(g.r, r, c));
                 }
             }
+            rows.endRow();
         }
         const char* affected = PQcmdTuples(g.r);
-        rs.rowsAffected = (affected && *affected) ? atoll(affected) : 0;
-        return rs;
+        return rows.finish((affected && *affected) ? atoll(affected) : 0);
     }
 
     void executeScript(const QString& script) override
