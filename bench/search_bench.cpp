@@ -7,7 +7,8 @@
 //      target row count);
 //   3. select all (without and with a grid filter), invert and totals over that grid; select all without a
 //      grid filter opens the query again, and is compared with the engine too;
-//   4. the resident memory the filled grid takes;
+//   4. the resident memory the filled grid takes, its peak during the search (the engine's buffers and the
+//      rows being read), and the bytes the query's rows take themselves, each also a row;
 //   5. "Documentos Bloqueados" (from the click on "Localizar" to the rows in the grid's model; then, as a
 //      figure of its own, until the grid is painted) of the company with most open blocks, every date, once
 //      the plant holds at least 5,000 open blocks (a plant with fewer gets open blocks of two labels each
@@ -87,13 +88,27 @@ double timed(const std::function<void()>& step)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-qint64 residentKb()
+// A figure of /proc/self/status in kB: "VmRSS" now, "VmHWM" the peak since the last resetPeak().
+qint64 statusKb(const char* key = "VmRSS:")
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+qint64 residentKb()
+{
+    return statusKb();
+}
+
+// The peak resident memory starts again from what is resident now (Linux: "5" to clear_refs).
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 // ----- the screen ------------------------------------------------------------------------------------
@@ -584,8 +599,11 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     malloc_trim(0);
     const qint64 rssBefore = residentKb();
+    const bool peakKnown = resetPeak();
     searchOnce();
     const qint64 rssAfter = residentKb();
+    const qint64 rssPeak = peakKnown ? statusKb("VmHWM:") : -1;
+    const qint64 resultBytes = f->Q_LoteEntrada->result().bytes();
     // What of it is memory the allocator kept after the engine's own buffers were freed.
     malloc_trim(0);
     const qint64 rssTrimmed = residentKb();
@@ -660,6 +678,11 @@ int main(int argc, char** argv)
         qlonglong(gridRows), rssBefore, rssAfter, double(rssAfter - rssBefore) / 1024.0,
         perRow(rssAfter - rssBefore), double(rssTrimmed - rssBefore) / 1024.0,
         perRow(rssTrimmed - rssBefore));
+    if (rssPeak >= 0)
+        std::printf("   peak during the search: +%.1f MB (%.0f bytes a row)\n",
+                    double(rssPeak - rssBefore) / 1024.0, perRow(rssPeak - rssBefore));
+    std::printf("   the rows as the query holds them: %.1f MB (%.0f bytes a row)\n",
+                double(resultBytes) / 1048576.0, gridRows > 0 ? double(resultBytes) / double(gridRows) : 0.0);
 
     if (recorder.shown > 0) std::printf("\nthe screen showed %d message(s): see above\n", recorder.shown);
 

@@ -1,13 +1,16 @@
 #include <platform/core/Exception.h>
-#include <platform/db/CellCache.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/Session.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QThread>
 #include <libpq-fe.h>
 #include <mutex>
+
+#include <exception>
+#include <optional>
 
 namespace platform {
 
@@ -150,6 +153,7 @@ public:
     {
         const Use use(*this);
         armCancel();
+        m_rowsRead.store(0, std::memory_order_relaxed);
         std::vector<QByteArray> texts(values.size());
         std::vector<const char*> pointers(values.size(), nullptr);
         for (size_t i = 0; i < values.size(); ++i) {
@@ -157,52 +161,83 @@ public:
             texts[i] = sqlValue(values[i]).toUtf8();
             pointers[i] = texts[i].constData();
         }
-        // Parameter types are left to the server: it infers each one from where it stands.
-        ResultGuard g{PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr,
-                                   pointers.data(), nullptr, nullptr, 0)};
-        check(g.r);
-        ResultSet rs;
-        const int ncol = PQnfields(g.r);
-        const int nrow = PQntuples(g.r);
-        rs.columns.resize(size_t(ncol));
-        std::vector<Oid> oids(static_cast<size_t>(ncol));
-        for (int c = 0; c < ncol; ++c) {
-            oids[size_t(c)] = PQftype(g.r, c);
-            rs.columns[size_t(c)].name = QString::fromUtf8(PQfname(g.r, c));
-            rs.columns[size_t(c)].type = typeOf(oids[size_t(c)], PQfmod(g.r, c));
-        }
-        rs.cells.reserve(size_t(nrow) * size_t(ncol));
-        CellCache cache(ncol);
-        for (int r = 0; r < nrow; ++r) {
-            for (int c = 0; c < ncol; ++c) {
-                if (PQgetisnull(g.r, r, c)) {
-                    rs.cells.emplace_back();
-                    continue;
+        // Parameter types are left to the server: it infers each one from where it stands. Rows come one at
+        // a time (single-row mode), so that the client library never holds a whole search beside the rows
+        // kept here: a million labels would cost it about a kilobyte each.
+        if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, pointers.data(),
+                               nullptr, nullptr, 0))
+            check(nullptr);
+        PQsetSingleRowMode(m_conn);
+        const QString& key = sql;
+        std::optional<ResultSet::Builder> rows;
+        std::vector<Oid> oids;
+        std::vector<FieldType> types;
+        qint64 affected = 0;
+        std::exception_ptr failure;
+        // Every result of the statement is read, also after a failure, so that the connection is free again.
+        while (PGresult* r = PQgetResult(m_conn)) {
+            ResultGuard g{r};
+            if (failure) continue;
+            try {
+                if (PQresultStatus(r) != PGRES_SINGLE_TUPLE) check(r);
+            } catch (...) {
+                failure = std::current_exception();
+                continue;
+            }
+            const int ncol = PQnfields(r);
+            if (!rows) {
+                std::vector<Column> columns(static_cast<size_t>(ncol));
+                oids.resize(size_t(ncol));
+                types.resize(size_t(ncol));
+                for (int c = 0; c < ncol; ++c) {
+                    oids[size_t(c)] = PQftype(r, c);
+                    columns[size_t(c)].name = QString::fromUtf8(PQfname(r, c));
+                    columns[size_t(c)].type = types[size_t(c)] = typeOf(oids[size_t(c)], PQfmod(r, c));
                 }
-                const char* s = PQgetvalue(g.r, r, c);
-                switch (rs.columns[size_t(c)].type) {
-                case FieldType::Integer:
-                    rs.cells.emplace_back(oids[size_t(c)] == BoolOid ? qlonglong(s[0] == 't')
-                                                                     : qlonglong(atoll(s)));
-                    break;
-                case FieldType::Float:
-                    rs.cells.emplace_back(strtod(s, nullptr));
-                    break;
-                case FieldType::DateTime: {
-                    // Seconds' fractions and a zone, when a column has them, are not read.
-                    const int len = PQgetlength(g.r, r, c);
-                    QDateTime dt;
-                    if (!cache.date(s, len > 19 ? 19 : len, dt)) dt = parseTimestamp(s);
-                    rs.cells.emplace_back(dt);
-                    break;
+                rows.emplace(std::move(columns), m_lastRows.value(key));
+            }
+            const int nrow = PQntuples(r);
+            for (int row = 0; row < nrow; ++row) {
+                for (int c = 0; c < ncol; ++c) {
+                    if (PQgetisnull(r, row, c)) {
+                        rows->null(c);
+                        continue;
+                    }
+                    const char* s = PQgetvalue(r, row, c);
+                    switch (types[size_t(c)]) {
+                    case FieldType::Integer:
+                        rows->integer(c, oids[size_t(c)] == BoolOid ? qint64(s[0] == 't') : qint64(atoll(s)));
+                        break;
+                    case FieldType::Float:
+                        rows->real(c, strtod(s, nullptr));
+                        break;
+                    case FieldType::DateTime: {
+                        // Seconds' fractions and a zone, when a column has them, are not read.
+                        const int len = PQgetlength(r, row, c);
+                        if (!rows->date(c, s, len > 19 ? 19 : len)) rows->dateTime(c, parseTimestamp(s));
+                        break;
+                    }
+                    default:
+                        rows->text(c, s, PQgetlength(r, row, c));
+                    }
                 }
-                default:
-                    rs.cells.emplace_back(cache.text(c, s, PQgetlength(g.r, r, c)));
-                }
+                rows->endRow();
+                m_rowsRead.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (PQresultStatus(r) != PGRES_SINGLE_TUPLE) {
+                const char* tuples = PQcmdTuples(r);
+                affected = (tuples && *tuples) ? atoll(tuples) : 0;
             }
         }
-        const char* affected = PQcmdTuples(g.r);
-        rs.rowsAffected = (affected && *affected) ? atoll(affected) : 0;
+        if (failure) std::rethrow_exception(failure);
+        if (!rows) check(nullptr); // the connection went before any answer
+        ResultSet rs = rows->finish(affected);
+        // Room for as many rows as the statement gave last time, so that a search run again fills its rows
+        // in place instead of moving them to ever larger blocks.
+        if (rs.rowCount() > 1024) {
+            if (m_lastRows.size() >= 64) m_lastRows.clear();
+            m_lastRows.insert(key, rs.rowCount());
+        }
         return rs;
     }
 
@@ -447,6 +482,7 @@ private:
     int m_backendPid = 0;
     std::mutex m_cancelMutex;
     PGcancel* m_cancel = nullptr;
+    QHash<QString, int> m_lastRows; // rows of the last result of each large statement
 };
 
 } // namespace

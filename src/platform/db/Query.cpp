@@ -192,7 +192,7 @@ int Query::fieldIndex(const QString& name) const
 
 void Query::setValue(int row, int column, const QVariant& v)
 {
-    m_result.cells[size_t(row) * m_result.columns.size() + size_t(column)] = v;
+    m_result.set(row, column, v);
     Q_EMIT valueChanged(row, column);
 }
 

@@ -108,8 +108,10 @@ public:
     QString fieldName(int column) const { return m_result.columns[size_t(column)].name; }
     FieldType fieldType(int column) const { return m_result.columns[size_t(column)].type; }
     int fieldIndex(const QString& name) const; // -1 when missing
-    const QVariant& value(int row, int column) const { return m_result.at(row, column); }
+    QVariant value(int row, int column) const { return m_result.at(row, column); }
     void setValue(int row, int column, const QVariant& v); // in memory only
+    // The rows as they are held (their memory, for the benchmarks).
+    const ResultSet& result() const { return m_result; }
     // The current row's value of a field (raises when the field is missing or there is no row).
     QVariant fieldValue(const QString& name) const;
     QVariant fieldValue(int column) const;

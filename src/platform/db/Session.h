@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/db/ResultSet.h>
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,29 +16,6 @@
 struct sqlite3;
 
 namespace platform {
-
-enum class FieldType { Unknown, Integer, Float, Text, DateTime };
-
-struct Column
-{
-    QString name;
-    FieldType type = FieldType::Unknown;
-};
-
-// Rows of one statement, held in memory: cells row by row.
-struct ResultSet
-{
-    std::vector<Column> columns;
-    std::vector<QVariant> cells;
-    qint64 rowsAffected = 0;
-
-    int columnCount() const { return int(columns.size()); }
-    int rowCount() const { return columns.empty() ? 0 : int(cells.size() / columns.size()); }
-    const QVariant& at(int row, int column) const
-    {
-        return cells[size_t(row) * columns.size() + size_t(column)];
-    }
-};
 
 // One live connection to a plant database: the thing a host hands over to the module. Both sides link
 // this library, so a pointer to a Session means the same on both.

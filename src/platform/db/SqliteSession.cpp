@@ -1,5 +1,4 @@
 #include <platform/core/Exception.h>
-#include <platform/db/CellCache.h>
 #include <platform/db/Session.h>
 
 #include <QDateTime>
@@ -180,34 +179,30 @@ public:
         for (int i = 0; i < int(values.size()) && i < expected; ++i)
             bind(stmt, i + 1, values[size_t(i)]);
 
-        ResultSet rs;
         const int ncol = sqlite3_column_count(stmt);
-        rs.columns.resize(size_t(ncol));
-        std::vector<bool> declared(size_t(ncol), false);
+        std::vector<Column> columns(static_cast<size_t>(ncol));
+        std::vector<FieldType> declared(static_cast<size_t>(ncol));
         for (int c = 0; c < ncol; ++c) {
-            rs.columns[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-            rs.columns[size_t(c)].type = typeFromDecl(sqlite3_column_decltype(stmt, c));
-            declared[size_t(c)] = rs.columns[size_t(c)].type != FieldType::Unknown;
+            columns[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            columns[size_t(c)].type = declared[size_t(c)] = typeFromDecl(sqlite3_column_decltype(stmt, c));
         }
-        CellCache cache(ncol);
-        // Room for as many cells as the statement gave last time, so that a search run again fills its rows
+        // Room for as many rows as the statement gave last time, so that a search run again fills its rows
         // in place instead of moving them to ever larger blocks.
-        size_t& lastCells = m_lastCells[stmt];
-        const size_t reserved = lastCells;
-        rs.cells.reserve(reserved);
+        size_t& lastRows = m_lastRows[stmt];
+        ResultSet::Builder rows(std::move(columns), int(lastRows));
+        size_t count = 0;
         for (;;) {
             const int rc = sqlite3_step(stmt);
             if (rc == SQLITE_DONE) break;
             if (rc != SQLITE_ROW) fail(rc);
             m_rowsRead.fetch_add(1, std::memory_order_relaxed);
             for (int c = 0; c < ncol; ++c)
-                rs.cells.push_back(cell(stmt, c, rs.columns[size_t(c)].type, cache));
+                cell(stmt, c, declared[size_t(c)], rows);
+            rows.endRow();
+            ++count;
         }
-        lastCells = rs.cells.size();
-        if (reserved > 2 * rs.cells.size() + 1024) rs.cells.shrink_to_fit();
-        rs.rowsAffected = ncol == 0 ? sqlite3_changes64(m_db) : 0;
-        if (ncol > 0) settleExpressionColumns(rs, declared, cache);
-        return rs;
+        lastRows = count;
+        return rows.finish(ncol == 0 ? sqlite3_changes64(m_db) : 0);
     }
 
     void executeScript(const QString& script) override
@@ -281,7 +276,7 @@ private:
         for (auto& [text, stmt] : m_cache)
             sqlite3_finalize(stmt);
         m_cache.clear();
-        m_lastCells.clear();
+        m_lastRows.clear();
     }
 
     void bind(sqlite3_stmt* stmt, int index, const QVariant& v)
@@ -326,82 +321,33 @@ private:
                                    SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
-    static QVariant cell(sqlite3_stmt* stmt, int c, FieldType declared, CellCache& cache)
+    // Columns computed by an expression carry no declared type: the builder settles theirs from the values.
+    static void cell(sqlite3_stmt* stmt, int c, FieldType declared, ResultSet::Builder& rows)
     {
         switch (sqlite3_column_type(stmt, c)) {
         case SQLITE_NULL:
-            return {};
+            rows.null(c);
+            return;
         case SQLITE_INTEGER:
-            if (declared == FieldType::Float) return double(sqlite3_column_int64(stmt, c));
-            return qlonglong(sqlite3_column_int64(stmt, c));
-        case SQLITE_FLOAT:
-            if (declared == FieldType::Integer) {
-                const double d = sqlite3_column_double(stmt, c);
-                if (d == double(qlonglong(d))) return qlonglong(d);
-            }
-            return sqlite3_column_double(stmt, c);
+            if (declared == FieldType::Float)
+                rows.real(c, double(sqlite3_column_int64(stmt, c)));
+            else
+                rows.integer(c, sqlite3_column_int64(stmt, c));
+            return;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(stmt, c);
+            if (declared == FieldType::Integer && d == double(qlonglong(d)))
+                rows.integer(c, qlonglong(d));
+            else
+                rows.real(c, d);
+            return;
+        }
         default: {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
             const int len = sqlite3_column_bytes(stmt, c);
-            if (declared == FieldType::DateTime) {
-                QDateTime dt;
-                if (cache.date(text, len, dt)) return dt;
-            }
-            return cache.text(c, text, len);
+            if (declared == FieldType::DateTime && rows.date(c, text, len)) return;
+            rows.text(c, text, len);
         }
-        }
-    }
-
-    // Columns computed by an expression carry no declared type: settle theirs from the values, so that a
-    // column mixing whole and fractional numbers is Float, and stored-date text is a date.
-    static void settleExpressionColumns(ResultSet& rs, const std::vector<bool>& declared, CellCache& cache)
-    {
-        const int ncol = rs.columnCount();
-        const int nrow = rs.rowCount();
-        for (int c = 0; c < ncol; ++c) {
-            if (declared[size_t(c)]) continue;
-            bool anyInt = false, anyFloat = false, anyText = false, allDates = true;
-            for (int r = 0; r < nrow; ++r) {
-                const QVariant& v = rs.at(r, c);
-                if (v.isNull()) continue;
-                switch (v.typeId()) {
-                case QMetaType::LongLong:
-                    anyInt = true;
-                    break;
-                case QMetaType::Double:
-                    anyFloat = true;
-                    break;
-                default: {
-                    anyText = true;
-                    if (allDates) {
-                        const QByteArray b = v.toString().toUtf8();
-                        QDateTime dt;
-                        allDates = cache.date(b.constData(), int(b.size()), dt);
-                    }
-                }
-                }
-            }
-            FieldType t = FieldType::Unknown;
-            if (anyText)
-                t = (allDates && !anyInt && !anyFloat) ? FieldType::DateTime : FieldType::Text;
-            else if (anyFloat)
-                t = FieldType::Float;
-            else if (anyInt)
-                t = FieldType::Integer;
-            rs.columns[size_t(c)].type = t;
-            for (int r = 0; r < nrow; ++r) {
-                QVariant& v = rs.cells[size_t(r) * size_t(ncol) + size_t(c)];
-                if (v.isNull()) continue;
-                if (t == FieldType::Float && v.typeId() == QMetaType::LongLong)
-                    v = double(v.toLongLong());
-                else if (t == FieldType::DateTime) {
-                    const QByteArray b = v.toString().toUtf8();
-                    QDateTime dt;
-                    cache.date(b.constData(), int(b.size()), dt);
-                    v = dt;
-                } else if (t == FieldType::Text && v.typeId() != QMetaType::QString)
-                    v = v.toString();
-            }
         }
     }
 
@@ -414,7 +360,7 @@ private:
 
     sqlite3* m_db = nullptr;
     std::map<QString, sqlite3_stmt*> m_cache;
-    std::map<sqlite3_stmt*, size_t> m_lastCells; // cells of each cached statement's last result
+    std::map<sqlite3_stmt*, size_t> m_lastRows; // rows of each cached statement's last result
 };
 
 } // namespace

@@ -60,7 +60,7 @@ public:
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         for (int r = 0; r < rows; ++r) {
-            const QVariant& v = query->value(r, field);
+            const QVariant v = query->value(r, field);
             SortKey& k = m_keys[size_t(r)];
             if (v.isNull()) {
                 k.rank = 0;
@@ -316,7 +316,7 @@ QString GridModel::cellText(int row, int column) const
     const int field = column >= 0 && size_t(column) < m_fields.size() ? m_fields[size_t(column)] : -1;
     if (field < 0 || !m_query) return {};
     if (column == m_checkColumn) return isChecked(row) ? QStringLiteral("1") : QStringLiteral("0");
-    const QVariant& v = m_query->value(row, field);
+    const QVariant v = m_query->value(row, field);
     const Column& c = m_columns.at(column);
     if (!c.memoPopup.isEmpty()) return firstLine(v.toString());
     return formatValue(v, c.mask);

@@ -47,7 +47,7 @@ int QueryModel::columnCount(const QModelIndex& parent) const
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_query || !m_query->active()) return {};
-    const QVariant& v = m_query->value(index.row(), index.column());
+    const QVariant v = m_query->value(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
         return formatValue(v, m_masks.value(m_query->fieldName(index.column()).toUpper()));

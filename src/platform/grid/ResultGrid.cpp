@@ -578,7 +578,7 @@ void ResultGrid::Private::computeFooters() const
     // One pass over the shown rows for every summed column.
     for (const int row : rows) {
         for (Sum& s : sums) {
-            const QVariant& v = query->value(row, s.field);
+            const QVariant v = query->value(row, s.field);
             if (v.isNull()) continue;
             const int type = v.typeId();
             if (isIntegerType(type)) {
