@@ -5,6 +5,7 @@
 #include <forms/common/C_PesquisaGlobal5.h>
 #include <forms/common/U_Erro.h>
 #include <forms/quality/U_BloqueioProducao.h>
+#include <platform/widgets/BusyNotice.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
@@ -50,6 +51,9 @@ void TModuloQualidade::Carrega()
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(this);
+    // A plant that another station holds locked makes the screens wait with a notice the operator can
+    // cancel, not freeze; the host's own statements on the adopted session wait the same way.
+    platform::BusyNotice::install();
 }
 
 void TModuloQualidade::adota(QDialog* tela)
@@ -59,6 +63,7 @@ void TModuloQualidade::adota(QDialog* tela)
 
 TModuloQualidade::~TModuloQualidade()
 {
+    if (m_carregado) platform::BusyNotice::uninstall();
     // Screens still open (shown without modality) go with the module.
     for (const QPointer<QDialog>& tela : std::as_const(m_telas))
         delete tela.data();
@@ -148,6 +153,8 @@ void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
 
 void LibExit()
 {
+    // The handler is code of this library, which the host may unload next.
+    platform::BusyNotice::uninstall();
     libera(F_PesquisaGlobal5);
     libera(F_Erro);
     libera(DataModule_Library);
