@@ -45,6 +45,9 @@ void endWait()
         w.notice->hide();
         w.notice->deleteLater();
     }
+    // The next wait has a notice of its own, also before these are gone.
+    w.watch = nullptr;
+    w.notice = nullptr;
     QApplication::restoreOverrideCursor();
 }
 
