@@ -355,7 +355,7 @@ TEST_P(PesquisaGlobalTest, CaseModesFoldAccentedLetters)
         {d->RadioMinuscula, "Contendo", "AÇÃO", {1, 2}},
         {d->RadioMinuscula, "Finalizado", "SÃO JOÃO", {3}},
         {d->RadioMinuscula, "=", "Élite", {5}},
-        {d->RadioIdentico, "Contendo", "ação", {1}},
+        {d->RadioIdentico, "Contendo", "ção", {1}},
     };
     for (const auto& c : casos) {
         const Busca b = busca(c.modo, razao, QString::fromUtf8(c.operador), QString::fromUtf8(c.palavra));
