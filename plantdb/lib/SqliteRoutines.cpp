@@ -143,6 +143,8 @@ QString traceCode(sqlite3* db, qint64 company, qint64 sif, const QDate& date)
     return prefix + date.toString(QStringLiteral("ddMMyy"));
 }
 
+// Kept word for word with mensagem_erro of postgres/session.sql: one message per kind of fault, whichever
+// engine reported it. A SQLite code counts with its extended codes (SQLITE_BUSY covers SQLITE_BUSY_TIMEOUT).
 QString readableError(const QString& message)
 {
     static const QRegularExpression codeRe(QStringLiteral("^([0-9A-Z]{5}|SQLITE_[A-Z_]+): "));
@@ -155,25 +157,41 @@ QString readableError(const QString& message)
             if (code == QLatin1String(c)) return true;
         return false;
     };
-    if (in({"23503", "SQLITE_CONSTRAINT_FOREIGNKEY"}))
+    auto family = [&](std::initializer_list<const char*> primaries) {
+        for (const char* c : primaries) {
+            const QLatin1String p(c);
+            if (code == p || (code.startsWith(p) && code.at(p.size()) == QLatin1Char('_'))) return true;
+        }
+        return false;
+    };
+    if (in({"28P01", "P0001", "SQLITE_CONSTRAINT_FUNCTION"})) return text;
+    if (in({"23503", "23001", "SQLITE_CONSTRAINT_FOREIGNKEY"}))
         return QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe ou "
                               "que ainda o utiliza.");
-    if (in({"23505", "SQLITE_CONSTRAINT_UNIQUE", "SQLITE_CONSTRAINT_PRIMARYKEY"}))
+    if (in({"23505", "SQLITE_CONSTRAINT_UNIQUE", "SQLITE_CONSTRAINT_PRIMARYKEY", "SQLITE_CONSTRAINT_ROWID"}))
         return QStringLiteral("Operação não permitida: já existe um registro com esta identificação.");
     if (in({"23502", "SQLITE_CONSTRAINT_NOTNULL"}))
         return QStringLiteral("Operação não permitida: um campo obrigatório não foi informado.");
-    if (in({"23514", "SQLITE_CONSTRAINT_CHECK"}))
+    if (code.startsWith(QStringLiteral("23")) || family({"SQLITE_CONSTRAINT"}))
         return QStringLiteral("Operação não permitida: um valor informado está fora das regras do cadastro.");
-    if (in({"42501", "SQLITE_AUTH", "SQLITE_READONLY"}))
+    if (in({"42501"}) || family({"SQLITE_AUTH", "SQLITE_PERM"}))
         return QStringLiteral("Permissão negada: o usuário não tem direito de executar esta operação.");
-    if (in({"55P03", "40P01", "40001", "SQLITE_BUSY", "SQLITE_LOCKED"}))
+    if (in({"25006"}) || family({"SQLITE_READONLY"}))
+        return QStringLiteral("O banco de dados está somente para leitura: a gravação não foi feita. Avise o "
+                              "suporte.");
+    if (in({"55P03", "55006", "40P01", "40001"}) || family({"SQLITE_BUSY", "SQLITE_LOCKED"}))
         return QStringLiteral(
             "Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente.");
-    if (code.startsWith(QStringLiteral("08")) ||
-        in({"57P01", "57P02", "57P03", "SQLITE_IOERR", "SQLITE_CANTOPEN"}))
+    if (in({"53100"}) || family({"SQLITE_FULL"}))
+        return QStringLiteral(
+            "Não há espaço livre no disco do banco de dados: a gravação não foi feita. Avise "
+            "o suporte.");
+    if (in({"XX001", "XX002"}) || family({"SQLITE_CORRUPT", "SQLITE_NOTADB"}))
+        return QStringLiteral("O banco de dados está danificado e não pôde ser lido. Avise o suporte.");
+    if (code.startsWith(QStringLiteral("08")) || in({"57P01", "57P02", "57P03", "58030"}) ||
+        family({"SQLITE_IOERR", "SQLITE_CANTOPEN"}))
         return QStringLiteral(
             "Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente.");
-    if (in({"28P01", "P0001", "SQLITE_CONSTRAINT_FUNCTION"})) return text;
     return message;
 }
 
@@ -191,6 +209,7 @@ struct Routine
     int args;
     bool innocuous;
     Body body;
+    int moreFlags = 0; // SQLITE_DETERMINISTIC where the engine's own function of the name is
 };
 
 #define ROUTINE(body_)                                                                                       \
@@ -329,6 +348,25 @@ const Routine routines[] = {
          run(s.db, "DELETE FROM KELDA_FIS.INCONSISTENCIA_PENDENTE WHERE SESSAO = ?1", {s.id});
          sqlite3_result_null(ctx);
      })},
+    // SQLite's own UPPER and LOWER change only A to Z, so the lookup dialog's case modes found no "ação"
+    // when the operator typed "AÇÃO". The plant's take their place on every connection and change every
+    // letter, as the production server's and PostgreSQL's do, and as the program folds the word typed.
+    {"upper", 1, true, ROUTINE({
+         if (argNull(argv[0])) {
+             sqlite3_result_null(ctx);
+             return;
+         }
+         resultText(ctx, argText(argv[0]).toUpper());
+     }),
+     SQLITE_DETERMINISTIC},
+    {"lower", 1, true, ROUTINE({
+         if (argNull(argv[0])) {
+             sqlite3_result_null(ctx);
+             return;
+         }
+         resultText(ctx, argText(argv[0]).toLower());
+     }),
+     SQLITE_DETERMINISTIC},
     {"mensagem_erro", 1, true, ROUTINE({
          if (argNull(argv[0])) {
              sqlite3_result_null(ctx);
@@ -418,7 +456,7 @@ void install(sqlite3* db, platform::Session& session)
     const size_t count = sizeof(routines) / sizeof(routines[0]);
     for (size_t i = 0; i < count; ++i) {
         const Routine& r = routines[i];
-        const int flags = SQLITE_UTF8 | (r.innocuous ? SQLITE_INNOCUOUS : 0);
+        const int flags = SQLITE_UTF8 | (r.innocuous ? SQLITE_INNOCUOUS : 0) | r.moreFlags;
         sqlite3_create_function_v2(db, r.name, r.args, flags, s, r.body, nullptr, nullptr,
                                    i + 1 == count ? &freeState : nullptr);
     }

@@ -193,6 +193,9 @@ CREATE OR REPLACE FUNCTION public.zera_inconsistencia() RETURNS VOID LANGUAGE sq
 $$;
 
 -- Readable Portuguese for the engine's raw errors ("<code>: <text>"); any other text passes through.
+-- Kept word for word with readableError of lib/SqliteRoutines.cpp: one message per kind of fault,
+-- whichever engine reported it. A SQLite code counts with its extended codes (SQLITE_BUSY covers
+-- SQLITE_BUSY_TIMEOUT).
 CREATE OR REPLACE FUNCTION public.mensagem_erro(mensagem TEXT) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
     codigo TEXT := substring(mensagem from '^([0-9A-Z]{5}|SQLITE_[A-Z_]+): ');
@@ -203,22 +206,29 @@ BEGIN
     END IF;
     texto := substring(mensagem from length(codigo) + 3);
     RETURN CASE
-        WHEN codigo IN ('23503', 'SQLITE_CONSTRAINT_FOREIGNKEY') THEN
+        WHEN codigo IN ('28P01', 'P0001', 'SQLITE_CONSTRAINT_FUNCTION') THEN
+            texto
+        WHEN codigo IN ('23503', '23001', 'SQLITE_CONSTRAINT_FOREIGNKEY') THEN
             'Operação não permitida: o registro está relacionado a outro que não existe ou que ainda o utiliza.'
-        WHEN codigo IN ('23505', 'SQLITE_CONSTRAINT_UNIQUE', 'SQLITE_CONSTRAINT_PRIMARYKEY') THEN
+        WHEN codigo IN ('23505', 'SQLITE_CONSTRAINT_UNIQUE', 'SQLITE_CONSTRAINT_PRIMARYKEY', 'SQLITE_CONSTRAINT_ROWID') THEN
             'Operação não permitida: já existe um registro com esta identificação.'
         WHEN codigo IN ('23502', 'SQLITE_CONSTRAINT_NOTNULL') THEN
             'Operação não permitida: um campo obrigatório não foi informado.'
-        WHEN codigo IN ('23514', 'SQLITE_CONSTRAINT_CHECK') THEN
+        WHEN codigo LIKE '23%' OR codigo ~ '^SQLITE_CONSTRAINT(_|$)' THEN
             'Operação não permitida: um valor informado está fora das regras do cadastro.'
-        WHEN codigo IN ('42501', 'SQLITE_AUTH', 'SQLITE_READONLY') THEN
+        WHEN codigo = '42501' OR codigo ~ '^SQLITE_(AUTH|PERM)(_|$)' THEN
             'Permissão negada: o usuário não tem direito de executar esta operação.'
-        WHEN codigo IN ('55P03', '40P01', '40001', 'SQLITE_BUSY', 'SQLITE_LOCKED') THEN
+        WHEN codigo = '25006' OR codigo ~ '^SQLITE_READONLY(_|$)' THEN
+            'O banco de dados está somente para leitura: a gravação não foi feita. Avise o suporte.'
+        WHEN codigo IN ('55P03', '55006', '40P01', '40001') OR codigo ~ '^SQLITE_(BUSY|LOCKED)(_|$)' THEN
             'Registro em uso por outro usuário. Aguarde alguns instantes e tente novamente.'
-        WHEN codigo LIKE '08%' OR codigo IN ('57P01', '57P02', '57P03', 'SQLITE_IOERR', 'SQLITE_CANTOPEN') THEN
+        WHEN codigo = '53100' OR codigo ~ '^SQLITE_FULL(_|$)' THEN
+            'Não há espaço livre no disco do banco de dados: a gravação não foi feita. Avise o suporte.'
+        WHEN codigo IN ('XX001', 'XX002') OR codigo ~ '^SQLITE_(CORRUPT|NOTADB)(_|$)' THEN
+            'O banco de dados está danificado e não pôde ser lido. Avise o suporte.'
+        WHEN codigo LIKE '08%' OR codigo IN ('57P01', '57P02', '57P03', '58030')
+             OR codigo ~ '^SQLITE_(IOERR|CANTOPEN)(_|$)' THEN
             'Falha de comunicação com o banco de dados. Verifique a conexão e tente novamente.'
-        WHEN codigo IN ('28P01', 'P0001', 'SQLITE_CONSTRAINT_FUNCTION') THEN
-            texto
         ELSE mensagem
     END;
 END $$;

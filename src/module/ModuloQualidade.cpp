@@ -5,6 +5,7 @@
 #include <forms/common/C_PesquisaGlobal5.h>
 #include <forms/common/U_Erro.h>
 #include <forms/quality/U_BloqueioProducao.h>
+#include <platform/widgets/BusyNotice.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
@@ -51,6 +52,9 @@ void TModuloQualidade::Carrega()
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(this);
+    // A plant that another station holds locked makes the screens wait with a notice the operator can
+    // cancel, not freeze; the host's own statements on the adopted session wait the same way.
+    platform::BusyNotice::install();
 }
 
 void TModuloQualidade::adota(QDialog* tela)
@@ -78,6 +82,7 @@ int TModuloQualidade::telasAbertas() const
 
 TModuloQualidade::~TModuloQualidade()
 {
+    if (m_carregado) platform::BusyNotice::uninstall();
     // Screens still open (shown without modality) go with the module.
     liberaTelas();
 }
@@ -175,6 +180,8 @@ void LibExit()
 {
     // Screens left open go first: their queries run on the data module's database.
     if (moduloAtual) moduloAtual->liberaTelas();
+    // The handler is code of this library, which the host may unload next.
+    platform::BusyNotice::uninstall();
     libera(F_PesquisaGlobal5);
     libera(F_Erro);
     libera(DataModule_Library);

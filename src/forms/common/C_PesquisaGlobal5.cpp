@@ -1,5 +1,7 @@
 #include <forms/common/C_PesquisaGlobal5.h>
 
+#include <forms/common/C_Form5.h>
+
 #include <data/AliasBanco.h>
 #include <data/U_PesquisaSQL.h>
 
@@ -197,6 +199,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : QDialog(owner)
                 if (atual.isValid() && Query->active() && atual.row() != Query->recNo())
                     Query->moveTo(atual.row());
             });
+
+    // The dialog is no base screen: its search word drops a NUL typed or pasted as the screens' fields do,
+    // so that the word shown is the word searched.
+    TF_Single_Form5::RemoveNulos(this);
 
     Word_Search->setFocus();
 }

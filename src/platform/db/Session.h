@@ -108,6 +108,13 @@ private:
 using SqliteInitializer = std::function<void(::sqlite3*, Session&)>;
 void addSqliteInitializer(const QString& name, SqliteInitializer initializer);
 
+// Asked while a SQLite statement waits for a lock that another connection holds, with the seconds waited
+// so far; returns whether to go on waiting. It runs on whatever thread runs the statement, between short
+// naps of the engine. One handler serves the whole process; an empty one leaves the waits to the
+// installation's bound (setting busy_wait_seconds), 30 s when none is set.
+using BusyHandler = std::function<bool(double secondsWaited)>;
+void setBusyHandler(BusyHandler handler);
+
 // Formats a value the way it is sent as text to PostgreSQL and stored as text in SQLite dates.
 QString dateTimeToSql(const QDateTime& value);
 

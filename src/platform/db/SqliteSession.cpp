@@ -1,4 +1,5 @@
 #include <platform/core/Exception.h>
+#include <platform/db/InstallationSettings.h>
 #include <platform/db/Session.h>
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QMutex>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 
 namespace platform {
@@ -26,58 +28,141 @@ Initializers& initializers()
     return instance;
 }
 
+struct BusyHandlers
+{
+    QMutex mutex;
+    std::shared_ptr<const BusyHandler> current;
+};
+
+BusyHandlers& busyHandlers()
+{
+    static BusyHandlers instance;
+    return instance;
+}
+
+std::shared_ptr<const BusyHandler> currentBusyHandler()
+{
+    QMutexLocker lock(&busyHandlers().mutex);
+    return busyHandlers().current;
+}
+
 const char* codeName(int extended)
 {
     const char* name = sqlite3_errstr(extended);
     return name ? name : "error";
 }
 
+// The name of an engine result code, extended codes included ("SQLITE_READONLY_DBMOVED"): the plant's
+// error translation keys on it, so a code missing here would reach the operator as a bare SQLITE_ERROR.
 QString errorCode(int extended)
 {
     switch (extended) {
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-        return QStringLiteral("SQLITE_CONSTRAINT_FOREIGNKEY");
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return QStringLiteral("SQLITE_CONSTRAINT_NOTNULL");
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return QStringLiteral("SQLITE_CONSTRAINT_PRIMARYKEY");
-    case SQLITE_CONSTRAINT_UNIQUE:
-        return QStringLiteral("SQLITE_CONSTRAINT_UNIQUE");
-    case SQLITE_CONSTRAINT_CHECK:
-        return QStringLiteral("SQLITE_CONSTRAINT_CHECK");
-    case SQLITE_CONSTRAINT_TRIGGER:
-        return QStringLiteral("SQLITE_CONSTRAINT_TRIGGER");
-    case SQLITE_CONSTRAINT_FUNCTION:
-        return QStringLiteral("SQLITE_CONSTRAINT_FUNCTION");
-    case SQLITE_BUSY:
-        return QStringLiteral("SQLITE_BUSY");
-    case SQLITE_LOCKED:
-        return QStringLiteral("SQLITE_LOCKED");
-    case SQLITE_READONLY:
-        return QStringLiteral("SQLITE_READONLY");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("SQLITE_CANTOPEN");
-    case SQLITE_AUTH:
-        return QStringLiteral("SQLITE_AUTH");
-    case SQLITE_INTERRUPT:
-        return QStringLiteral("SQLITE_INTERRUPT");
+#define QC_SQLITE_CODE(c)                                                                                    \
+    case c:                                                                                                  \
+        return QStringLiteral(#c);
+        QC_SQLITE_CODE(SQLITE_ERROR)
+        QC_SQLITE_CODE(SQLITE_INTERNAL)
+        QC_SQLITE_CODE(SQLITE_PERM)
+        QC_SQLITE_CODE(SQLITE_ABORT)
+        QC_SQLITE_CODE(SQLITE_BUSY)
+        QC_SQLITE_CODE(SQLITE_LOCKED)
+        QC_SQLITE_CODE(SQLITE_NOMEM)
+        QC_SQLITE_CODE(SQLITE_READONLY)
+        QC_SQLITE_CODE(SQLITE_INTERRUPT)
+        QC_SQLITE_CODE(SQLITE_IOERR)
+        QC_SQLITE_CODE(SQLITE_CORRUPT)
+        QC_SQLITE_CODE(SQLITE_NOTFOUND)
+        QC_SQLITE_CODE(SQLITE_FULL)
+        QC_SQLITE_CODE(SQLITE_CANTOPEN)
+        QC_SQLITE_CODE(SQLITE_PROTOCOL)
+        QC_SQLITE_CODE(SQLITE_EMPTY)
+        QC_SQLITE_CODE(SQLITE_SCHEMA)
+        QC_SQLITE_CODE(SQLITE_TOOBIG)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT)
+        QC_SQLITE_CODE(SQLITE_MISMATCH)
+        QC_SQLITE_CODE(SQLITE_MISUSE)
+        QC_SQLITE_CODE(SQLITE_NOLFS)
+        QC_SQLITE_CODE(SQLITE_AUTH)
+        QC_SQLITE_CODE(SQLITE_FORMAT)
+        QC_SQLITE_CODE(SQLITE_RANGE)
+        QC_SQLITE_CODE(SQLITE_NOTADB)
+        QC_SQLITE_CODE(SQLITE_ERROR_MISSING_COLLSEQ)
+        QC_SQLITE_CODE(SQLITE_ERROR_RETRY)
+        QC_SQLITE_CODE(SQLITE_ERROR_SNAPSHOT)
+        QC_SQLITE_CODE(SQLITE_IOERR_READ)
+        QC_SQLITE_CODE(SQLITE_IOERR_SHORT_READ)
+        QC_SQLITE_CODE(SQLITE_IOERR_WRITE)
+        QC_SQLITE_CODE(SQLITE_IOERR_FSYNC)
+        QC_SQLITE_CODE(SQLITE_IOERR_DIR_FSYNC)
+        QC_SQLITE_CODE(SQLITE_IOERR_TRUNCATE)
+        QC_SQLITE_CODE(SQLITE_IOERR_FSTAT)
+        QC_SQLITE_CODE(SQLITE_IOERR_UNLOCK)
+        QC_SQLITE_CODE(SQLITE_IOERR_RDLOCK)
+        QC_SQLITE_CODE(SQLITE_IOERR_DELETE)
+        QC_SQLITE_CODE(SQLITE_IOERR_BLOCKED)
+        QC_SQLITE_CODE(SQLITE_IOERR_NOMEM)
+        QC_SQLITE_CODE(SQLITE_IOERR_ACCESS)
+        QC_SQLITE_CODE(SQLITE_IOERR_CHECKRESERVEDLOCK)
+        QC_SQLITE_CODE(SQLITE_IOERR_LOCK)
+        QC_SQLITE_CODE(SQLITE_IOERR_CLOSE)
+        QC_SQLITE_CODE(SQLITE_IOERR_DIR_CLOSE)
+        QC_SQLITE_CODE(SQLITE_IOERR_SHMOPEN)
+        QC_SQLITE_CODE(SQLITE_IOERR_SHMSIZE)
+        QC_SQLITE_CODE(SQLITE_IOERR_SHMLOCK)
+        QC_SQLITE_CODE(SQLITE_IOERR_SHMMAP)
+        QC_SQLITE_CODE(SQLITE_IOERR_SEEK)
+        QC_SQLITE_CODE(SQLITE_IOERR_DELETE_NOENT)
+        QC_SQLITE_CODE(SQLITE_IOERR_MMAP)
+        QC_SQLITE_CODE(SQLITE_IOERR_GETTEMPPATH)
+        QC_SQLITE_CODE(SQLITE_IOERR_CONVPATH)
+        QC_SQLITE_CODE(SQLITE_IOERR_VNODE)
+        QC_SQLITE_CODE(SQLITE_IOERR_AUTH)
+        QC_SQLITE_CODE(SQLITE_IOERR_BEGIN_ATOMIC)
+        QC_SQLITE_CODE(SQLITE_IOERR_COMMIT_ATOMIC)
+        QC_SQLITE_CODE(SQLITE_IOERR_ROLLBACK_ATOMIC)
+        QC_SQLITE_CODE(SQLITE_IOERR_DATA)
+        QC_SQLITE_CODE(SQLITE_IOERR_CORRUPTFS)
+        QC_SQLITE_CODE(SQLITE_LOCKED_SHAREDCACHE)
+        QC_SQLITE_CODE(SQLITE_LOCKED_VTAB)
+        QC_SQLITE_CODE(SQLITE_BUSY_RECOVERY)
+        QC_SQLITE_CODE(SQLITE_BUSY_SNAPSHOT)
+        QC_SQLITE_CODE(SQLITE_BUSY_TIMEOUT)
+        QC_SQLITE_CODE(SQLITE_CANTOPEN_NOTEMPDIR)
+        QC_SQLITE_CODE(SQLITE_CANTOPEN_ISDIR)
+        QC_SQLITE_CODE(SQLITE_CANTOPEN_FULLPATH)
+        QC_SQLITE_CODE(SQLITE_CANTOPEN_CONVPATH)
+        QC_SQLITE_CODE(SQLITE_CANTOPEN_DIRTYWAL)
+        QC_SQLITE_CODE(SQLITE_CANTOPEN_SYMLINK)
+        QC_SQLITE_CODE(SQLITE_CORRUPT_VTAB)
+        QC_SQLITE_CODE(SQLITE_CORRUPT_SEQUENCE)
+        QC_SQLITE_CODE(SQLITE_CORRUPT_INDEX)
+        QC_SQLITE_CODE(SQLITE_READONLY_RECOVERY)
+        QC_SQLITE_CODE(SQLITE_READONLY_CANTLOCK)
+        QC_SQLITE_CODE(SQLITE_READONLY_ROLLBACK)
+        QC_SQLITE_CODE(SQLITE_READONLY_DBMOVED)
+        QC_SQLITE_CODE(SQLITE_READONLY_CANTINIT)
+        QC_SQLITE_CODE(SQLITE_READONLY_DIRECTORY)
+        QC_SQLITE_CODE(SQLITE_ABORT_ROLLBACK)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_CHECK)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_COMMITHOOK)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_FOREIGNKEY)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_FUNCTION)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_NOTNULL)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_PRIMARYKEY)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_TRIGGER)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_UNIQUE)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_VTAB)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_ROWID)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_PINNED)
+        QC_SQLITE_CODE(SQLITE_CONSTRAINT_DATATYPE)
+        QC_SQLITE_CODE(SQLITE_AUTH_USER)
+#undef QC_SQLITE_CODE
     default:
         break;
     }
-    switch (extended & 0xff) {
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("SQLITE_CONSTRAINT");
-    case SQLITE_BUSY:
-        return QStringLiteral("SQLITE_BUSY");
-    case SQLITE_IOERR:
-        return QStringLiteral("SQLITE_IOERR");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("SQLITE_CORRUPT");
-    case SQLITE_NOTADB:
-        return QStringLiteral("SQLITE_NOTADB");
-    default:
-        return QStringLiteral("SQLITE_ERROR");
-    }
+    // A code newer than this table: its primary code still names its family.
+    const int primary = extended & 0xff;
+    return primary != extended ? errorCode(primary) : QStringLiteral("SQLITE_ERROR");
 }
 
 FieldType typeFromDecl(const char* decl)
@@ -111,12 +196,17 @@ public:
         if (!create && !QFileInfo(main).isFile())
             throw Exception(QStringLiteral("A pasta %1 não é uma planta: falta o arquivo plant.db.")
                                 .arg(QDir::toNativeSeparators(folder)));
-        // Every other .db file of the folder is one schema, attached under its name.
+        // Every other .db file of the folder is one schema, attached under its name; plant.db lists the
+        // files the plant was made with, so that a lost one is noticed (below) before anything runs.
         QStringList schemas = createSchemas;
         for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
             const QString name = f.completeBaseName().toUpper();
             if (name != QStringLiteral("PLANT") && !schemas.contains(name)) schemas << name;
         }
+        for (const QString& schema : schemas)
+            for (QChar ch : schema)
+                if (!ch.isLetterOrNumber() && ch != QLatin1Char('_'))
+                    throw Exception(QStringLiteral("Nome de esquema inválido na planta: %1").arg(schema));
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(main.toUtf8().constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
@@ -128,18 +218,24 @@ public:
                                 errorCode(rc));
         }
         sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, 30000);
+        m_busyLimit = InstallationSettings::value(QStringLiteral("busy_wait_seconds")).toDouble();
+        sqlite3_busy_handler(m_db, &SqliteSession::onBusy, this);
         try {
             // The rollback journal (not WAL) keeps one commit atomic across every attached file.
             // LIKE tells capitals from small letters, as the production server does.
             executeScript(QStringLiteral(
                 "PRAGMA foreign_keys = ON; PRAGMA trusted_schema = ON; PRAGMA case_sensitive_like = ON;"));
+            if (create)
+                executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS main.ESQUEMA_PLANTA (NOME "
+                                             "VARCHAR(30) NOT NULL PRIMARY KEY)"));
+            else
+                refuseMissingFiles(dir);
             for (const QString& schema : schemas) {
-                for (QChar ch : schema)
-                    if (!ch.isLetterOrNumber() && ch != QLatin1Char('_'))
-                        throw Exception(QStringLiteral("Nome de esquema inválido na planta: %1").arg(schema));
                 execute(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema),
                         {dir.filePath(schema.toLower() + QStringLiteral(".db"))});
+                if (create)
+                    execute(QStringLiteral("INSERT OR IGNORE INTO main.ESQUEMA_PLANTA (NOME) VALUES (?1)"),
+                            {schema});
             }
             QMutexLocker lock(&initializers().mutex);
             for (auto& [name, init] : initializers().list)
@@ -255,6 +351,55 @@ public:
     }
 
 private:
+    // A schema file that is gone would attach as nothing, and every screen would then fail on its
+    // tables: the plant is refused at once, naming what is missing. (A plant made before plant.db kept
+    // its list attaches the files it finds.)
+    void refuseMissingFiles(const QDir& dir)
+    {
+        const ResultSet listed =
+            execute(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'table' AND name = "
+                                   "'ESQUEMA_PLANTA'"),
+                    {});
+        if (listed.at(0, 0).toLongLong() == 0) return;
+        const ResultSet names =
+            execute(QStringLiteral("SELECT NOME FROM main.ESQUEMA_PLANTA ORDER BY NOME"), {});
+        QStringList missing;
+        for (int r = 0; r < names.rowCount(); ++r) {
+            const QString file = names.at(r, 0).toString().toLower() + QStringLiteral(".db");
+            if (!QFileInfo(dir.filePath(file)).isFile()) missing << file;
+        }
+        if (missing.isEmpty()) return;
+        throw Exception(
+            (missing.size() == 1 ? QStringLiteral("A planta %1 está incompleta: falta o arquivo %2.")
+                                 : QStringLiteral("A planta %1 está incompleta: faltam os arquivos %2."))
+                .arg(QDir::toNativeSeparators(dir.absolutePath()), missing.join(QStringLiteral(", "))));
+    }
+
+    // SQLite calls this while another connection holds the lock a statement needs. It waits in short
+    // naps for as long as the process's busy handler lets it (the screens' notice with Cancelar), never
+    // longer than the installation's bound; with no handler installed, 30 s at most.
+    static int onBusy(void* self, int count) noexcept
+    {
+        return static_cast<SqliteSession*>(self)->keepWaiting(count) ? 1 : 0;
+    }
+
+    bool keepWaiting(int count) noexcept
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (count == 0) m_busySince = now;
+        const double waited = std::chrono::duration<double>(now - m_busySince).count();
+        try {
+            const std::shared_ptr<const BusyHandler> handler = currentBusyHandler();
+            const double limit = m_busyLimit > 0 ? m_busyLimit : (handler ? 0.0 : 30.0);
+            if (limit > 0 && waited >= limit) return false;
+            if (handler && !(*handler)(waited)) return false;
+        } catch (...) {
+            return false; // nothing may unwind through the engine
+        }
+        sqlite3_sleep(count < 10 ? 10 : 40);
+        return true;
+    }
+
     sqlite3_stmt* prepare(const QString& sql)
     {
         auto it = m_cache.find(sql);
@@ -359,6 +504,8 @@ private:
     }
 
     sqlite3* m_db = nullptr;
+    double m_busyLimit = 0; // seconds; 0: the handler decides
+    std::chrono::steady_clock::time_point m_busySince;
     std::map<QString, sqlite3_stmt*> m_cache;
     std::map<sqlite3_stmt*, size_t> m_lastRows; // rows of each cached statement's last result
 };
@@ -375,6 +522,13 @@ void addSqliteInitializer(const QString& name, SqliteInitializer initializer)
         }
     }
     initializers().list.emplace_back(name, std::move(initializer));
+}
+
+void setBusyHandler(BusyHandler handler)
+{
+    auto next = handler ? std::make_shared<const BusyHandler>(std::move(handler)) : nullptr;
+    QMutexLocker lock(&busyHandlers().mutex);
+    busyHandlers().current = std::move(next);
 }
 
 std::unique_ptr<Session> Session::openSqlite(const QString& folder, const QString& userName,

@@ -333,6 +333,59 @@ TEST_P(PesquisaGlobalTest, CaseModesAndNumericColumns)
     EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
 }
 
+// Portuguese words carry accents: the case modes fold them as they fold A to Z, on both databases.
+TEST_P(PesquisaGlobalTest, CaseModesFoldAccentedLetters)
+{
+    empresas({{1, QStringLiteral("Ação Frigorífico")},
+              {2, QStringLiteral("AÇÃO CARNES")},
+              {3, QStringLiteral("frigorífico são joão")},
+              {4, QStringLiteral("Acao sem acento")},
+              {5, QStringLiteral("ÉLITE")}});
+    const QString razao = QStringLiteral("Razão Social");
+    const struct
+    {
+        QRadioButton* modo;
+        const char* operador;
+        const char* palavra;
+        QList<qint64> esperado;
+    } casos[] = {
+        {d->RadioMaiuscula, "Contendo", "ação", {1, 2}},
+        {d->RadioMaiuscula, "Contendo", "FRIGORÍFICO", {1, 3}},
+        {d->RadioMaiuscula, "Iniciado", "élite", {5}},
+        {d->RadioMinuscula, "Contendo", "AÇÃO", {1, 2}},
+        {d->RadioMinuscula, "Finalizado", "SÃO JOÃO", {3}},
+        {d->RadioMinuscula, "=", "Élite", {5}},
+        {d->RadioIdentico, "Contendo", "ção", {1}},
+    };
+    for (const auto& c : casos) {
+        const Busca b = busca(c.modo, razao, QString::fromUtf8(c.operador), QString::fromUtf8(c.palavra));
+        EXPECT_EQ(b.codigos, c.esperado)
+            << c.modo->text().toStdString() << " " << c.operador << " " << c.palavra;
+    }
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+}
+
+// A NUL typed or pasted into the search word is dropped from the field itself, as on every screen: the
+// word shown is the word searched.
+TEST_P(PesquisaGlobalTest, NulInTheSearchWordIsDropped)
+{
+    empresas({{1, QStringLiteral("Ação Frigorífico")}, {2, QStringLiteral("Gama")}});
+    const QChar nulo(u'\0');
+    QString mostrada;
+    const QVariant valor = abre([&] {
+        d->ComboBox1->setCurrentText(QStringLiteral("Razão Social"));
+        d->Word_Search->setText(QStringLiteral("frigo") + nulo + QStringLiteral("rífico") + nulo);
+        mostrada = d->Word_Search->text();
+        d->Word_Search->setCursorPosition(5);
+        d->Word_Search->insert(QString(nulo)); // as a paste does
+        mostrada += QLatin1Char('|') + d->Word_Search->text();
+        d->B_LocalizaClick();
+    });
+    EXPECT_EQ(mostrada, QStringLiteral("frigorífico|frigorífico"));
+    EXPECT_EQ(valor.toLongLong(), 1) << "the one row found confirms at once";
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(PesquisaGlobalTest, WordAndCaseModeCarryOverToTheNextLookup)
 {
     empresas({{1, QStringLiteral("Alfa")}, {2, QStringLiteral("alfa")}});
