@@ -14,7 +14,10 @@
 //      the plant holds at least 5,000 open blocks (a plant with fewer gets open blocks of two labels each
 //      added to that company, written as the block dialog writes them, and keeps them);
 //   6. "Devoluções", every situation and date, of the company that blocks by customer return with most
-//      return blocks (the screen's session is set to that company, so that the tab is shown).
+//      return blocks (the screen's session is set to that company, so that the tab is shown);
+//   7. every label of the company of case 2, all situations (not run unless asked for: --cases 7), in the
+//      background as the operator waits for it: rows in the grid, done, the window's longest pause, and the
+//      peak memory of the search.
 //
 //   qc_bench_search (--sqlite DIR | --postgres CONNINFO) [--rounds N] [--rows N]
 //                   [--cases 1,2,3,4] [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
@@ -591,6 +594,31 @@ int main(int argc, char** argv)
         platform::Dialogs::install(nullptr);
         return recorder.shown > 0 ? 1 : 0;
     };
+    // 7. Every label of that company, all situations, as the operator waits for it: the rows in the grid,
+    // the whole search, the window's longest pause and the memory the search took at its peak.
+    if (runs("7")) {
+        Search all;
+        all.empresa = location.empresa;
+        fill(all);
+        f->Q_LoteEntrada->close();
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        const qint64 before = residentKb();
+        const bool peakKnown = resetPeak();
+        const Background b = backgroundOnce();
+        const qint64 peak = peakKnown ? statusKb("VmHWM:") : -1;
+        const qint64 rows = f->Q_LoteEntrada->recordCount();
+        std::printf(
+            "7. every label of company %.0f (%lld rows): rows in the grid after %.1f s, done after %.1f s, "
+            "longest pause of the window %.0f ms; peak memory +%.0f MB (%.0f bytes a row), process "
+            "peak %.0f MB\n",
+            all.empresa, qlonglong(rows), b.rows / 1000.0, b.total / 1000.0, b.pause,
+            peak >= 0 ? double(peak - before) / 1024.0 : -1.0,
+            peak >= 0 && rows > 0 ? double(peak - before) * 1024.0 / double(rows) : -1.0,
+            peak >= 0 ? double(peak) / 1024.0 : -1.0);
+        f->Q_LoteEntrada->close();
+        QCoreApplication::processEvents();
+    }
     if (!runs("2") && !runs("3") && !runs("4")) return finish();
 
     // 4 (first, on fresh memory). Resident memory taken by the whole-location grid.

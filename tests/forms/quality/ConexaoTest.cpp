@@ -375,7 +375,8 @@ TEST_F(ConexaoPostgreSQL, AfterARestartTheOwnConnectionIsMadeAgainByTheNextActio
                              QStringLiteral("USER NAME=") + plant->loginUser(),
                              QStringLiteral("DEFAULT COMPANY=7")});
     EXPECT_EQ(pergunta(QStringLiteral("SELECT get_empresa() FROM DUAL")).toInt(), 7);
-    platform::Session* primeira = dm.Database1->handle();
+    // The server process tells the sessions apart: a new session object may well take the old one's address.
+    const qint64 primeira = pergunta(QStringLiteral("SELECT pg_backend_pid() FROM DUAL")).toLongLong();
 
     proxy->cortaTudo();
     QString tecnica;
@@ -389,7 +390,7 @@ TEST_F(ConexaoPostgreSQL, AfterARestartTheOwnConnectionIsMadeAgainByTheNextActio
     EXPECT_EQ(MensagemErro(tecnica), kPerdidaPropria);
 
     EXPECT_EQ(pergunta(QStringLiteral("SELECT get_empresa() FROM DUAL")).toInt(), 7);
-    EXPECT_NE(dm.Database1->handle(), primeira);
+    EXPECT_NE(pergunta(QStringLiteral("SELECT pg_backend_pid() FROM DUAL")).toLongLong(), primeira);
     EXPECT_EQ(pergunta(QStringLiteral("SELECT papel_atual() FROM DUAL")).toString(),
               QStringLiteral("KELDA_USER"));
     EXPECT_EQ(pergunta(QStringLiteral("SELECT nls_ativo() FROM DUAL")).toString(),
