@@ -15,9 +15,9 @@
 //      added to that company, written as the block dialog writes them, and keeps them);
 //   6. "Devoluções", every situation and date, of the company that blocks by customer return with most
 //      return blocks (the screen's session is set to that company, so that the tab is shown);
-//   7. every label of the company of case 2, all situations (not run unless asked for: --cases 7), in the
-//      background as the operator waits for it: rows in the grid, done, the window's longest pause, and the
-//      peak memory of the search.
+//   7. every label of the stock location of case 2, all situations (run only when asked for: --cases 7),
+//      in the background as the operator waits for it: rows in the grid, done, the window's longest pause
+//      and the peak memory of the search.
 //
 //   qc_bench_search (--sqlite DIR | --postgres CONNINFO) [--rounds N] [--rows N]
 //                   [--cases 1,2,3,4] [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
@@ -594,11 +594,12 @@ int main(int argc, char** argv)
         platform::Dialogs::install(nullptr);
         return recorder.shown > 0 ? 1 : 0;
     };
-    // 7. Every label of that company, all situations, as the operator waits for it: the rows in the grid,
-    // the whole search, the window's longest pause and the memory the search took at its peak.
+    // 7. Every label of that stock location, all situations, as the operator waits for it: the rows in the
+    // grid, the whole search, the window's longest pause and the memory the search took at its peak.
     if (runs("7")) {
         Search all;
         all.empresa = location.empresa;
+        all.almoxarifado = location.almoxarifado;
         fill(all);
         f->Q_LoteEntrada->close();
         QCoreApplication::processEvents();
@@ -608,14 +609,14 @@ int main(int argc, char** argv)
         const Background b = backgroundOnce();
         const qint64 peak = peakKnown ? statusKb("VmHWM:") : -1;
         const qint64 rows = f->Q_LoteEntrada->recordCount();
-        std::printf(
-            "7. every label of company %.0f (%lld rows): rows in the grid after %.1f s, done after %.1f s, "
-            "longest pause of the window %.0f ms; peak memory +%.0f MB (%.0f bytes a row), process "
-            "peak %.0f MB\n",
-            all.empresa, qlonglong(rows), b.rows / 1000.0, b.total / 1000.0, b.pause,
-            peak >= 0 ? double(peak - before) / 1024.0 : -1.0,
-            peak >= 0 && rows > 0 ? double(peak - before) * 1024.0 / double(rows) : -1.0,
-            peak >= 0 ? double(peak) / 1024.0 : -1.0);
+        std::printf("7. every label of company %.0f, location %.0f (%lld rows): rows in the grid after %.1f "
+                    "s, done after %.1f s, "
+                    "longest pause of the window %.0f ms; peak memory +%.0f MB (%.0f bytes a row), process "
+                    "peak %.0f MB\n",
+                    all.empresa, all.almoxarifado, qlonglong(rows), b.rows / 1000.0, b.total / 1000.0,
+                    b.pause, peak >= 0 ? double(peak - before) / 1024.0 : -1.0,
+                    peak >= 0 && rows > 0 ? double(peak - before) * 1024.0 / double(rows) : -1.0,
+                    peak >= 0 ? double(peak) / 1024.0 : -1.0);
         f->Q_LoteEntrada->close();
         QCoreApplication::processEvents();
     }
