@@ -78,6 +78,21 @@ QDateTime parseTimestamp(const char* s)
     return QDateTime(d, t);
 }
 
+// Opens a connection from keys and values kept apart, so that nothing typed can change the connection
+// string.
+PGconn* connectWith(const std::vector<QByteArray>& keys, const std::vector<QByteArray>& values,
+                    bool expandDbname)
+{
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    return PQconnectdbParams(k.data(), v.data(), expandDbname ? 1 : 0);
+}
+
 class PostgresSession final : public Session
 {
 public:
@@ -114,14 +129,7 @@ public:
         values.push_back("controle-qualidade");
         keys.push_back("connect_timeout");
         values.push_back("10");
-        std::vector<const char*> k, v;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            k.push_back(keys[i].constData());
-            v.push_back(values[i].constData());
-        }
-        k.push_back(nullptr);
-        v.push_back(nullptr);
-        m_conn = PQconnectdbParams(k.data(), v.data(), 1 /* expand dbname as a connection string */);
+        m_conn = connectWith(keys, values, true /* expand dbname as a connection string */);
         m_description = describe();
         if (PQstatus(m_conn) != CONNECTION_OK) {
             QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
@@ -413,14 +421,7 @@ private:
         values.push_back("5");
         keys.push_back("application_name");
         values.push_back("controle-qualidade-verificacao");
-        std::vector<const char*> k, v;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            k.push_back(keys[i].constData());
-            v.push_back(values[i].constData());
-        }
-        k.push_back(nullptr);
-        v.push_back(nullptr);
-        PGconn* side = PQconnectdbParams(k.data(), v.data(), 0);
+        PGconn* side = connectWith(keys, values, false);
         struct Finish
         {
             PGconn* c;
