@@ -433,6 +433,9 @@ void TF_BloqueioProducao::LigaEventos()
             platform::guarded(this, &TF_BloqueioProducao::B_CancelarPesquisaClick));
     connect(&m_relogioPesquisa, &QTimer::timeout, this, [this] { MostraAndamentoPesquisa(); });
     connect(m_pesquisa.get(), &platform::BackgroundOpen::finished, this, [this] { TerminaPesquisa(); });
+    // A screen closed while it reads stops its search: nobody is left to wait for the rows, and the session
+    // is free again for the host at once.
+    connect(this, &QDialog::finished, this, [this] { m_pesquisa->cancel(); });
 }
 
 // ----- screen life ---------------------------------------------------------------------------

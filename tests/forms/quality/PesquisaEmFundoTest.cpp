@@ -165,6 +165,20 @@ TEST_P(PesquisaEmFundoTest, AFailingSearchReachesTheErrorDialogAndEmptiesTheGrid
     EXPECT_TRUE(s.B_Localizar->isEnabled());
 }
 
+TEST_P(PesquisaEmFundoTest, ClosingTheScreenStopsItsSearch)
+{
+    TF_BloqueioProducao& s = telaComGrade();
+    provoca(1, 0);
+    s.B_Localizar->click();
+    ASSERT_TRUE(s.PesquisaEmAndamento());
+    QElapsedTimer espera;
+    espera.start();
+    s.B_Sair->click();
+    ASSERT_TRUE(aguardaPesquisa(&s, 20000));
+    EXPECT_LT(espera.elapsed(), 10000);
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(PesquisaEmFundoTest);
 
 } // namespace
