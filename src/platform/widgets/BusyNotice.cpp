@@ -92,7 +92,10 @@ bool keepWaiting(double secondsWaited)
     w.lastAsked.restart();
     if (!w.active) beginWait();
     if (!w.notice && secondsWaited >= kNoticeAfterSeconds) showNotice();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Until the modal notice stands in front, the operator's clicks and keys wait: a handler run now would
+    // reach the session in the middle of the statement that is waiting.
+    QCoreApplication::processEvents(w.notice ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents,
+                                    20);
     if (!w.cancelled) return true;
     endWait();
     return false;
