@@ -113,11 +113,12 @@ TEST_P(PesquisaEmFundoTest, CancelarLeavesTheGridAsItWasWhileTheWindowKeptWorkin
     EXPECT_TRUE(QTest::qWaitFor([&] { return tiques >= 10; }, 10000));
     EXPECT_TRUE(s.PesquisaEmAndamento());
     // What the operator sees while the search reads, for whoever looks at the screens.
-    if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty())
+    if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty()) {
         EXPECT_TRUE(
             s.grab().save(pasta + QStringLiteral("/pesquisa-em-andamento-%1.png")
                                       .arg(GetParam() == Backend::SQLite ? QStringLiteral("sqlite")
                                                                          : QStringLiteral("postgresql"))));
+    }
     EXPECT_EQ(retrato(s), antes);
     s.PgC_ControleQualidade->setCurrentWidget(s.TbS_DocumentosBloqueados);
     s.PgC_ControleQualidade->setCurrentWidget(s.TbS_Etiquetas);
