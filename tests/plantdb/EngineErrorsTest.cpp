@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -258,4 +260,45 @@ TEST(SqlitePlantFolder, AMissingSchemaFileRefusesTheOpen)
         << message.toStdString();
     // The message needs no translation: it passes through unchanged.
     EXPECT_EQ(translated(plant, message), message);
+}
+
+// On SQLite whoever can read the files reads the plant: a plant made here is its owner's alone, unless the
+// installation asks for the system's usual modes.
+TEST(SqlitePlantFolder, ANewPlantIsItsOwnersAlone)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const mode_t umaskAntes = umask(022);
+    struct Volta
+    {
+        mode_t m;
+        ~Volta()
+        {
+            umask(m);
+            qunsetenv("QC_SQLITE_OWNER_ONLY");
+        }
+    } volta{umaskAntes};
+    // The Unix modes of the folder and of each file, in octal.
+    const auto modos = [](const QString& pasta) {
+        const auto modo = [](const QString& caminho) {
+            struct stat st
+            {
+            };
+            return ::stat(caminho.toLocal8Bit().constData(), &st) == 0 ? QString::number(st.st_mode & 0777, 8)
+                                                                       : QStringLiteral("?");
+        };
+        QStringList m{modo(pasta)};
+        const QDir dir(pasta);
+        for (const QString& f : dir.entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name))
+            m << f + QLatin1Char('=') + modo(dir.filePath(f));
+        return m.join(QLatin1Char(' '));
+    };
+    const QString privada = base.filePath(QStringLiteral("privada"));
+    platform::Session::openSqlite(privada, QStringLiteral("U"), {QStringLiteral("KELDA_VEN")}).reset();
+    EXPECT_EQ(modos(privada), QStringLiteral("700 kelda_ven.db=600 plant.db=600"));
+
+    qputenv("QC_SQLITE_OWNER_ONLY", "0");
+    const QString comum = base.filePath(QStringLiteral("comum"));
+    platform::Session::openSqlite(comum, QStringLiteral("U"), {QStringLiteral("KELDA_VEN")}).reset();
+    EXPECT_EQ(modos(comum), QStringLiteral("755 kelda_ven.db=644 plant.db=644"));
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -187,10 +188,19 @@ public:
         m_userName = userName;
         m_description = QStringLiteral("SQLite %1").arg(QDir::toNativeSeparators(folder));
         QDir dir(folder);
+        // The plant's data is the files' own: on SQLite whoever can read them reads the plant. A plant made
+        // here is its owner's alone unless the installation says otherwise.
+        const bool ownerOnly =
+            create && InstallationSettings::value(QStringLiteral("sqlite_owner_only"), QStringLiteral("1")) !=
+                          QStringLiteral("0");
         if (!dir.exists()) {
             if (!create) throw Exception(QStringLiteral("Pasta da planta não encontrada: %1").arg(folder));
             if (!QDir().mkpath(folder))
                 throw Exception(QStringLiteral("Não foi possível criar a pasta da planta: %1").arg(folder));
+            // Before any file is made in it, so that no file is ever open to others.
+            if (ownerOnly)
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
         }
         const QString main = dir.filePath(QStringLiteral("plant.db"));
         if (!create && !QFileInfo(main).isFile())
@@ -236,6 +246,12 @@ public:
                 if (create)
                     execute(QStringLiteral("INSERT OR IGNORE INTO main.ESQUEMA_PLANTA (NOME) VALUES (?1)"),
                             {schema});
+            }
+            if (ownerOnly) {
+                // The engine makes its journals with the mode of the file they belong to.
+                for (const QString& file : QStringList{QStringLiteral("plant")} + schemas)
+                    QFile::setPermissions(dir.filePath(file.toLower() + QStringLiteral(".db")),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             }
             QMutexLocker lock(&initializers().mutex);
             for (auto& [name, init] : initializers().list)
