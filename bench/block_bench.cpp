@@ -11,6 +11,7 @@
 // the session in the same run (the key list filled in a transaction of its own, then the bare write), and
 // their ratio. Every round leaves the labels as it found them (unblocked); the history grows by 2N rows
 // per round.
+#include <bench/Direto.h>
 #include <bench/Medicao.h>
 #include <data/quality/ComandoBloqueio.h>
 #include <plantdb/lib/PlantRoutines.h>
@@ -30,21 +31,9 @@
 
 namespace {
 
+using bench::direto;
+using bench::escalar;
 using bench::mediana;
-
-// Runs a statement with :name parameters straight on the session.
-platform::ResultSet direto(platform::Session& s, const QString& sql,
-                           const std::vector<QVariant>& valores = {})
-{
-    const platform::ParsedSql p = platform::parseSql(sql);
-    return s.execute(s.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, valores);
-}
-
-QVariant escalar(platform::Session& s, const QString& sql)
-{
-    const platform::ResultSet rs = direto(s, sql);
-    return rs.rowCount() ? rs.at(0, 0) : QVariant();
-}
 
 } // namespace
 
@@ -88,18 +77,7 @@ int main(int argc, char** argv)
 
     const CodigoEmpresa empresa = CodigoEmpresa(
         escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toLongLong());
-    const qint64 setor =
-        escalar(s, QStringLiteral(
-                       "SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1"))
-            .toLongLong();
-    const qint64 motivoB =
-        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                  "WHERE ATIVO = 1 AND TIPO = 'B'"))
-            .toLongLong();
-    const qint64 motivoD =
-        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                  "WHERE ATIVO = 1 AND TIPO = 'D'"))
-            .toLongLong();
+    const auto [setor, motivoB, motivoD] = bench::catalogoBloqueio(s);
     std::vector<qint64> ids;
     {
         const platform::ResultSet rs =

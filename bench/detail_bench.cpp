@@ -15,6 +15,7 @@
 // other in time. Every round leaves the labels as it found them (unblocked); the history grows by 4N rows
 // per round (two blocks and two releases).
 #include <bench/BareEngine.h>
+#include <bench/Direto.h>
 #include <bench/Medicao.h>
 #include <bench/Planta.h>
 #include <data/AliasBanco.h>
@@ -40,21 +41,9 @@
 namespace {
 
 using bench::cronometra;
+using bench::direto;
+using bench::escalar;
 using bench::mediana;
-
-// Runs a statement with :name parameters straight on the session.
-platform::ResultSet direto(platform::Session& s, const QString& sql,
-                           const std::vector<QVariant>& valores = {})
-{
-    const platform::ParsedSql p = platform::parseSql(sql);
-    return s.execute(s.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, valores);
-}
-
-qint64 escalar(platform::Session& s, const QString& sql)
-{
-    const platform::ResultSet rs = direto(s, sql);
-    return rs.rowCount() ? rs.at(0, 0).toLongLong() : 0;
-}
 
 } // namespace
 
@@ -87,16 +76,9 @@ int main(int argc, char** argv)
     bench::Engine& engine = planta.engine;
     platform::Session& s = *planta.sessao;
 
-    const CodigoEmpresa empresa =
-        CodigoEmpresa(escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")));
-    const qint64 setor = escalar(
-        s, QStringLiteral("SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1"));
-    const qint64 motivoB =
-        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                  "WHERE ATIVO = 1 AND TIPO = 'B'"));
-    const qint64 motivoD =
-        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                  "WHERE ATIVO = 1 AND TIPO = 'D'"));
+    const CodigoEmpresa empresa = CodigoEmpresa(
+        escalar(s, QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KELDA_FIS.EMPRESA")).toLongLong());
+    const auto [setor, motivoB, motivoD] = bench::catalogoBloqueio(s);
     // Labels never blocked before, as most labels a block takes are: every run takes new ones, so that the
     // history the earlier runs left on their labels weighs on no figure.
     QList<qint64> etiquetas;
@@ -117,7 +99,8 @@ int main(int argc, char** argv)
             QStringLiteral(
                 "the plant lacks %1 labels never blocked, an active sector or motives of both kinds")
                 .arg(n));
-    const qint64 totalEtiquetas = escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA"));
+    const qint64 totalEtiquetas =
+        escalar(s, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA")).toLongLong();
 
     // The block command as the block dialog and the document dialog hand it over.
     auto bloqueia = [&] {

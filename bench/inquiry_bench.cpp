@@ -10,6 +10,7 @@
 // minute apart, so that its history holds about 2C + 1 events; the label stays unblocked. Figures are medians
 // of the rounds in milliseconds; the ratio is the median of each round's own ratio.
 #include <bench/BareEngine.h>
+#include <bench/Direto.h>
 #include <bench/Medicao.h>
 #include <bench/Planta.h>
 #include <data/AliasBanco.h>
@@ -34,15 +35,9 @@
 namespace {
 
 using bench::cronometra;
+using bench::direto;
+using bench::escalar;
 using bench::mediana;
-
-QVariant escalar(platform::Session& s, const QString& sql)
-{
-    const platform::ParsedSql p = platform::parseSql(sql);
-    const platform::ResultSet rs =
-        s.execute(s.kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText, {});
-    return rs.rowCount() ? rs.at(0, 0) : QVariant();
-}
 
 } // namespace
 
@@ -68,18 +63,7 @@ int main(int argc, char** argv)
     bench::Engine& engine = planta.engine;
     platform::Session& s = *planta.sessao;
 
-    const qint64 setor =
-        escalar(s, QStringLiteral(
-                       "SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1"))
-            .toLongLong();
-    const qint64 motivoB =
-        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                  "WHERE ATIVO = 1 AND TIPO = 'B'"))
-            .toLongLong();
-    const qint64 motivoD =
-        escalar(s, QStringLiteral("SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO "
-                                  "WHERE ATIVO = 1 AND TIPO = 'D'"))
-            .toLongLong();
+    const auto [setor, motivoB, motivoD] = bench::catalogoBloqueio(s);
     const qint64 lote =
         escalar(s, QStringLiteral("SELECT MAX(LE.ID_LOTE_ENTRADA) FROM KELDA_PCP.LOTE_ENTRADA LE "
                                   "WHERE COALESCE(LE.BLOQUEADO, 0) = 0 AND LE.EXPEDIDO = 0 "
