@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QThread>
 #include <libpq-fe.h>
-#include <mutex>
 
 #include <exception>
 #include <optional>
@@ -142,6 +141,9 @@ public:
         }
         m_userName = QString::fromUtf8(PQuser(m_conn));
         m_backendPid = PQbackendPID(m_conn);
+        // The connection is this session's for its whole life, so one cancel handle serves every statement;
+        // cancel() may use it from any thread.
+        m_cancel = PQgetCancel(m_conn);
         PQsetNoticeProcessor(
             m_conn, [](void*, const char*) {}, nullptr);
         // Typed dates are day first (dd/mm/yyyy), as the module writes them; output stays ISO.
@@ -160,7 +162,6 @@ public:
     ResultSet execute(const QString& sql, const std::vector<QVariant>& values) override
     {
         const Use use(*this);
-        armCancel();
         m_rowsRead.store(0, std::memory_order_relaxed);
         std::vector<QByteArray> texts(values.size());
         std::vector<const char*> pointers(values.size(), nullptr);
@@ -252,7 +253,6 @@ public:
     void executeScript(const QString& script) override
     {
         const Use use(*this);
-        armCancel();
         ResultGuard g{PQexec(m_conn, script.toUtf8().constData())};
         check(g.r);
     }
@@ -262,7 +262,6 @@ public:
     {
         if (columns.isEmpty() || cells.empty()) return;
         const Use use(*this);
-        armCancel();
         {
             ResultGuard g{PQexec(m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN")
                                              .arg(table, columns.join(QLatin1Char(',')))
@@ -362,23 +361,12 @@ public:
 
     void cancel() override
     {
-        std::lock_guard lock(m_cancelMutex);
         if (!m_cancel) return;
         char why[256];
         PQcancel(m_cancel, why, int(sizeof why));
     }
 
 private:
-    // Taken on the thread that runs the statement, right before it, so that it always names the live
-    // connection; cancel() may come from any thread and only reads it.
-    void armCancel()
-    {
-        PGcancel* fresh = m_conn ? PQgetCancel(m_conn) : nullptr;
-        std::lock_guard lock(m_cancelMutex);
-        if (m_cancel) PQfreeCancel(m_cancel);
-        m_cancel = fresh;
-    }
-
     static FieldType typeOf(Oid oid, int mod)
     {
         switch (oid) {
@@ -481,7 +469,6 @@ private:
 
     PGconn* m_conn = nullptr;
     int m_backendPid = 0;
-    std::mutex m_cancelMutex;
     PGcancel* m_cancel = nullptr;
     QHash<QString, int> m_lastRows; // rows of the last result of each large statement
 };
