@@ -43,8 +43,11 @@ void createSchema(platform::Session& session, const QString& rolePassword)
                 session.executeScript(resource(QStringLiteral("sqlite/%1.sql").arg(s.toLower())));
             session.executeScript(resource(QStringLiteral("sqlite/session.sql")));
         } else {
+            // The owner role first: every object made afterwards belongs to it, not to the login.
+            session.executeScript(resource(QStringLiteral("postgres/roles.sql")));
             session.executeScript(resource(QStringLiteral("postgres/schema.sql")));
             session.executeScript(resource(QStringLiteral("postgres/session.sql")));
+            session.executeScript(resource(QStringLiteral("postgres/triggers.sql")));
             session.executeScript(resource(QStringLiteral("postgres/grants.sql")));
         }
         const QString salt = QUuid::createUuid().toString(QUuid::Id128);
@@ -55,6 +58,7 @@ void createSchema(platform::Session& session, const QString& rolePassword)
                 ? QStringLiteral("INSERT INTO KELDA.PAPEL (NOME, SAL, RESUMO) VALUES ('KELDA_USER', ?1, ?2)")
                 : QStringLiteral("INSERT INTO KELDA.PAPEL (NOME, SAL, RESUMO) VALUES ('KELDA_USER', $1, $2)"),
             {salt, digest});
+        if (!sqlite) session.executeScript(QStringLiteral("RESET ROLE"));
         session.commit();
     } catch (...) {
         session.rollback();

@@ -2,7 +2,9 @@
 -- schema.sql. The routines live in the public schema so that statements call them by their
 -- unqualified names, the same names the SQLite plant registers on its connections.
 -- Each database session sees only its own key lists, hand-over rows and inconsistencies: the
--- views filter on sessao(), an id drawn once per session.
+-- views filter on sessao(), an id drawn once per session. The id begins with the session's server
+-- process number, which the session cannot change: a value set by hand to another session's id is not
+-- taken, and a new id is drawn.
 
 CREATE TABLE public.dual (dummy VARCHAR(1));
 INSERT INTO public.dual (dummy) VALUES ('X');
@@ -11,7 +13,7 @@ CREATE OR REPLACE FUNCTION public.sessao() RETURNS TEXT LANGUAGE plpgsql STABLE 
 DECLARE
     s TEXT := current_setting('kelda.sessao', true);
 BEGIN
-    IF s IS NULL OR s = '' THEN
+    IF s IS NULL OR s = '' OR split_part(s, '-', 1) <> CAST(pg_backend_pid() AS TEXT) THEN
         s := CAST(pg_backend_pid() AS TEXT) || '-' || CAST(gen_random_uuid() AS TEXT);
         PERFORM set_config('kelda.sessao', s, false);
     END IF;
@@ -97,13 +99,17 @@ CREATE OR REPLACE FUNCTION public.resumo_senha(sal TEXT, senha TEXT) RETURNS TEX
     SELECT encode(sha256(convert_to(sal || senha, 'UTF8')), 'hex')
 $$;
 
+-- Whether the password is the role's. Works with the owner's rights (grants.sql): the digest is read here
+-- and nowhere else.
+CREATE OR REPLACE FUNCTION public.confere_senha_papel(senha TEXT) RETURNS BOOLEAN LANGUAGE sql STABLE AS $$
+    SELECT COALESCE((SELECT public.resumo_senha(p.sal, senha) = p.resumo FROM kelda.papel p
+                      WHERE p.nome = 'KELDA_USER'), false)
+$$;
+
 -- Enables the role KELDA_USER on the session when the password matches.
 CREATE OR REPLACE FUNCTION public.habilita_papel(senha TEXT) RETURNS VOID LANGUAGE plpgsql AS $$
-DECLARE
-    p kelda.papel%ROWTYPE;
 BEGIN
-    SELECT * INTO p FROM kelda.papel WHERE nome = 'KELDA_USER';
-    IF NOT FOUND OR senha IS NULL OR public.resumo_senha(p.sal, senha) <> p.resumo THEN
+    IF senha IS NULL OR NOT public.confere_senha_papel(senha) THEN
         RAISE EXCEPTION 'Senha do papel KELDA_USER inválida.' USING ERRCODE = '28P01';
     END IF;
     PERFORM set_config('kelda.papel', 'KELDA_USER', false);
