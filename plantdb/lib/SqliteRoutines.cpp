@@ -315,6 +315,8 @@ const Routine routines[] = {
          else
              resultText(ctx, r);
      })},
+    // A SQLite plant has no server roles: whoever opens the files has the operators' rights.
+    {"confere_papel_operador", 0, true, ROUTINE(sqlite3_result_int(ctx, 1);)},
     {"permissao_empresa", 1, false, ROUTINE({
          const QVariant v =
              run(state(ctx).db, "SELECT COUNT(*) FROM KELDA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = ?1",

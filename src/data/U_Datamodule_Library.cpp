@@ -83,6 +83,7 @@ void TDataModule_Library::AdotaSessao(platform::Session* handle)
     Database1->closeDatasets();
     Database1->close();
     Database1->adopt(handle);
+    ConferePapelOperador();
     const QString parametros = LeParametrosSessao();
     Database1->close();
     Database1->setParamsText(parametros);
@@ -108,9 +109,25 @@ QString TDataModule_Library::LeParametrosSessao()
     return linhas.join(QLatin1Char('\n'));
 }
 
+void TDataModule_Library::ConferePapelOperador()
+{
+    Query q(nullptr, AliasBanco);
+    q.setSql({QStringLiteral("SELECT confere_papel_operador() FROM DUAL")});
+    try {
+        q.execSQL();
+    } catch (const platform::DatabaseError& e) {
+        if (e.code() != QStringLiteral("42501")) throw;
+        // The routine's own text, without the engine's code in front of it.
+        const QString prefixo = e.code() + QStringLiteral(": ");
+        throw platform::Exception(e.message().startsWith(prefixo) ? e.message().mid(prefixo.size())
+                                                                  : e.message());
+    }
+}
+
 void TDataModule_Library::Database1AfterConnect(platform::Database& database)
 {
     Q_UNUSED(database);
+    ConferePapelOperador();
     Query q(nullptr, AliasBanco);
     // The role's password is bound, never part of the statement text, and never shown.
     q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});

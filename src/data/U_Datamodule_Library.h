@@ -26,6 +26,9 @@ public:
     QString LeParametrosSessao();
     // Prepares a session the connection opened by itself: role, national-language settings, company.
     void Database1AfterConnect(platform::Database& database);
+    // Makes sure the session's login may work as an operator: one outside the operators' role is told,
+    // in the operator's words, which role it lacks and the command that gives it.
+    void ConferePapelOperador();
     void DataModuleCreate();
     // Loads the grid controls' translation file, when there is one, in its second language.
     void CarregaTraducao(const QString& path);
