@@ -116,6 +116,22 @@ std::unique_ptr<platform::Session> TestPlant::connect(const QString& user) const
     return platform::Session::openPostgres(m_server);
 }
 
+std::unique_ptr<platform::Session> TestPlant::connectAs(const QString& login, Papel papel) const
+{
+    if (m_backend == Backend::SQLite) return platform::Session::openSqlite(m_server, login);
+    // Logins belong to the whole server, and the test programs run side by side: made once, whoever
+    // comes first.
+    auto admin = platform::Session::openPostgres(postgresAdmin());
+    admin->executeScript(
+        QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN; "
+                       "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$")
+            .arg(login));
+    admin->executeScript((papel == Papel::Operador ? QStringLiteral("GRANT kelda_user TO %1")
+                                                   : QStringLiteral("REVOKE kelda_user FROM %1"))
+                             .arg(login));
+    return platform::Session::openPostgres(m_server + QStringLiteral(" user=") + login);
+}
+
 platform::ResultSet TestPlant::sql(const QString& text, const std::vector<QVariant>& values)
 {
     return m_admin->execute(placeholders(text, m_backend), values);

@@ -31,6 +31,11 @@ public:
     }
     // A new session on the plant (each its own connection).
     std::unique_ptr<platform::Session> connect(const QString& user = QStringLiteral("KELDA")) const;
+    // What a login may do on a PostgreSQL plant: work as an operator (member of kelda_user), or nothing.
+    enum class Papel { Operador, Nenhum };
+    // A new session as `login` (lower case, a plain identifier), made on the server when missing and
+    // given the role `papel` or taken out of it. On SQLite, a session under that user name.
+    std::unique_ptr<platform::Session> connectAs(const QString& login, Papel papel) const;
     // The session the fixture keeps open for setting up and checking rows.
     platform::Session& admin() { return *m_admin; }
 

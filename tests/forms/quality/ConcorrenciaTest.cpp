@@ -13,6 +13,7 @@
 #include <platform/core/Exception.h>
 #include <platform/db/SqlText.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
@@ -77,7 +78,8 @@ protected:
             plant->admin().executeScript(QStringLiteral(
                 "CREATE TABLE KELDA_PCP.T_AUDITORIA_BLOQUEIO (ID_BLOQUEIO BIGINT, ESTAVA_FECHADO INTEGER, "
                 "PARECER VARCHAR(2000));"
-                "CREATE FUNCTION KELDA_PCP.F_AUDITA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "CREATE FUNCTION KELDA_PCP.F_AUDITA() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                "AS $$ BEGIN "
                 "INSERT INTO KELDA_PCP.T_AUDITORIA_BLOQUEIO VALUES (NEW.ID_BLOQUEIO_LOTE_ENTRADA, "
                 "CASE WHEN OLD.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END, NEW.PARECER_DESBLOQUEIO); RETURN "
                 "NEW; END $$;"
@@ -129,10 +131,17 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
             .toLongLong();
     auditaFechamentos();
 
+    // On PostgreSQL each worker is an operator's own login, with the operators' role's rights only (the
+    // audit above writes with its maker's).
     std::vector<Trabalhador> equipe(static_cast<size_t>(trabalhadores));
     for (int w = 0; w < trabalhadores; ++w) {
         equipe[size_t(w)].numero = w + 1;
-        equipe[size_t(w)].sessao = plant->connect();
+        equipe[size_t(w)].sessao =
+            postgres
+                ? plant->connectAs(
+                      QStringLiteral("qc_operador%1_%2").arg(w + 1).arg(QCoreApplication::applicationPid()),
+                      TestPlant::Papel::Operador)
+                : plant->connect();
     }
 
     QElapsedTimer relogio;
