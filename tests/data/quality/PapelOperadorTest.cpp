@@ -7,6 +7,7 @@
 
 #include <data/U_Datamodule_Library.h>
 #include <data/quality/ComandoBloqueio.h>
+#include <plantdb/lib/Plant.h>
 #include <platform/core/Exception.h>
 
 #include <QCoreApplication>
@@ -308,6 +309,66 @@ TEST_P(PapelOperadorTest, ALoginOutsideTheRoleIsToldWhatToAskFor)
     auto operador = plant->connectAs(fora, TestPlant::Papel::Operador);
     TDataModule_Library dm2;
     EXPECT_NO_THROW(dm2.AdotaSessao(operador.get()));
+}
+
+TEST_P(PapelOperadorTest, AMakerWithoutTheRightsIsToldTheCommandsAndMakesThePlantOnceGivenThem)
+{
+    // A database owner who is neither superuser nor CREATEROLE: the roles exist on the server already
+    // (this test's own plant made them), only the membership is missing.
+    const QString criador = loginProprio("criador");
+    const QString banco = QStringLiteral("qc_criada_%1").arg(QCoreApplication::applicationPid());
+    const QString servidor = qEnvironmentVariable("QC_TEST_PG");
+    auto admin = platform::Session::openPostgres(servidor);
+    admin->executeScript(
+        QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN; "
+                       "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$")
+            .arg(criador));
+    admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco));
+    admin->executeScript(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(banco, criador));
+    const QString conexao =
+        servidor + QStringLiteral(" dbname=") + banco + QStringLiteral(" user=") + criador;
+    try {
+        plantdb::createPostgresPlant(conexao, kTestRolePassword);
+        ADD_FAILURE() << "made without the owner role";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("42501: O usuário %1 do banco de dados não tem os direitos para "
+                                 "criar a planta no banco %2. Peça ao administrador do banco de "
+                                 "dados (conectado ao banco %2): GRANT kelda_dono TO %3;")
+                      .arg(criador.toUpper(), banco, criador));
+    }
+    {
+        auto s = platform::Session::openPostgres(servidor + QStringLiteral(" dbname=") + banco);
+        EXPECT_EQ(s->execute(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = 'kelda'"), {})
+                      .at(0, 0)
+                      .toLongLong(),
+                  0);
+    }
+
+    admin->executeScript(QStringLiteral("GRANT kelda_dono TO %1").arg(criador));
+    {
+        auto s = plantdb::createPostgresPlant(conexao, kTestRolePassword);
+        // Every object belongs to the owner role, none to the login that made it; the session is back to
+        // the login's own role.
+        EXPECT_EQ(s->execute(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                            "c.relnamespace WHERE n.nspname LIKE 'kelda%' AND "
+                                            "pg_get_userbyid(c.relowner) <> 'kelda_dono'"),
+                             {})
+                      .at(0, 0)
+                      .toLongLong(),
+                  0);
+        EXPECT_EQ(
+            s->execute(QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = 'habilita_papel' AND "
+                                      "pg_get_userbyid(proowner) = 'kelda_dono'"),
+                       {})
+                .at(0, 0)
+                .toLongLong(),
+            1);
+        EXPECT_EQ(
+            s->execute(QStringLiteral("SELECT CAST(current_user AS TEXT) FROM DUAL"), {}).at(0, 0).toString(),
+            criador);
+    }
+    admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PapelOperadorTest, ::testing::Values(Backend::PostgreSQL), backendName);
