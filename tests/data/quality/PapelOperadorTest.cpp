@@ -305,6 +305,21 @@ TEST_P(PapelOperadorTest, ALoginOutsideTheRoleIsToldWhatToAskFor)
                            "kelda_user TO %2;")
                 .arg(fora.toUpper(), fora));
     }
+    // The same on a connection the module opens by itself, before the role's password is asked for.
+    {
+        TDataModule_Library propria;
+        propria.Database1->setParams(
+            {QStringLiteral("SERVER NAME=") + plant->serverName(), QStringLiteral("USER NAME=") + fora});
+        try {
+            propria.Database1->open();
+            ADD_FAILURE() << "connected";
+        } catch (const platform::Exception& e) {
+            const QString esperado =
+                QStringLiteral("O usuário %1 do banco de dados não tem o papel KELDA_USER")
+                    .arg(fora.toUpper());
+            EXPECT_TRUE(e.message().startsWith(esperado)) << e.message().toStdString();
+        }
+    }
     // Given the role, the same login gets through.
     auto operador = plant->connectAs(fora, TestPlant::Papel::Operador);
     TDataModule_Library dm2;
