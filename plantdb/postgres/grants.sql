@@ -28,5 +28,3 @@ BEGIN
         EXECUTE format('GRANT kelda_user TO %I', session_user);
     END IF;
 END $$;
--- The digest table is read by habilita_papel on behalf of any login, never changed by the module.
-REVOKE INSERT, UPDATE, DELETE ON kelda.papel FROM kelda_user;

@@ -86,34 +86,6 @@ CREATE OR REPLACE FUNCTION public.nls_ativo() RETURNS TEXT LANGUAGE sql STABLE A
     SELECT NULLIF(current_setting('kelda.nls', true), '')
 $$;
 
--- The role's password is kept only as a salted SHA-256 digest.
-CREATE TABLE kelda.papel (
-    nome   VARCHAR(30) PRIMARY KEY,
-    sal    VARCHAR(64) NOT NULL,
-    resumo VARCHAR(64) NOT NULL
-);
-
-CREATE OR REPLACE FUNCTION public.resumo_senha(sal TEXT, senha TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$
-    SELECT encode(sha256(convert_to(sal || senha, 'UTF8')), 'hex')
-$$;
-
--- Enables the role KELDA_USER on the session when the password matches.
-CREATE OR REPLACE FUNCTION public.habilita_papel(senha TEXT) RETURNS VOID LANGUAGE plpgsql AS $$
-DECLARE
-    p kelda.papel%ROWTYPE;
-BEGIN
-    SELECT * INTO p FROM kelda.papel WHERE nome = 'KELDA_USER';
-    IF NOT FOUND OR senha IS NULL OR public.resumo_senha(p.sal, senha) <> p.resumo THEN
-        RAISE EXCEPTION 'Senha do papel KELDA_USER inválida.' USING ERRCODE = '28P01';
-    END IF;
-    PERFORM set_config('kelda.papel', 'KELDA_USER', false);
-    PERFORM set_config('role', 'kelda_user', false);
-END $$;
-
-CREATE OR REPLACE FUNCTION public.papel_atual() RETURNS TEXT LANGUAGE sql STABLE AS $$
-    SELECT NULLIF(current_setting('kelda.papel', true), '')
-$$;
-
 -- Key lists
 CREATE TABLE kelda.clausula_in_sessao (
     id        BIGSERIAL PRIMARY KEY,
