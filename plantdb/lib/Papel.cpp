@@ -18,11 +18,12 @@ QString sha256Hex(const QString& text)
 
 QString novaSenhaPapel()
 {
-    static const QLatin1StringView letras("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    static constexpr char letras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int quantas = int(sizeof(letras)) - 1;
     QString senha;
     senha.reserve(29);
     for (int i = 0; i < 29; ++i)
-        senha += QChar::fromLatin1(letras.at(QRandomGenerator::system()->bounded(int(letras.size()))));
+        senha += QChar::fromLatin1(letras[QRandomGenerator::system()->bounded(quantas)]);
     return senha;
 }
 
