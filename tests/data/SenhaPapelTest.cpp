@@ -118,8 +118,9 @@ TEST_P(SenhaPapelTest, OnlyTheInstallationPasswordEnablesTheRole)
         if (caso.mensagem.isEmpty()) {
             plantdb::habilitaPapel(*s, caso.senha);
             EXPECT_EQ(papel(*s).toString(), QStringLiteral("KELDA_USER"));
-            if (plant->backend() == Backend::PostgreSQL)
+            if (plant->backend() == Backend::PostgreSQL) {
                 EXPECT_EQ(texto(*s, QStringLiteral("SELECT current_user")), QStringLiteral("kelda_user"));
+            }
             continue;
         }
         try {
@@ -129,8 +130,9 @@ TEST_P(SenhaPapelTest, OnlyTheInstallationPasswordEnablesTheRole)
             EXPECT_EQ(e.message(), caso.mensagem);
         }
         EXPECT_TRUE(papel(*s).isNull());
-        if (plant->backend() == Backend::PostgreSQL)
+        if (plant->backend() == Backend::PostgreSQL) {
             EXPECT_EQ(texto(*s, QStringLiteral("SELECT current_user")), QStringLiteral("postgres"));
+        }
     }
 }
 
