@@ -1,8 +1,12 @@
 // qc-plant: creates a plant database (SQLite folder or PostgreSQL database) filled with demo data.
 //
-//   qc-plant create (--sqlite DIR | --postgres CONNINFO) [--labels N] [--seed S]
+//   qc-plant create (--sqlite DIR | --postgres CONNINFO) [--labels N] [--seed S] [--settings FILE]
+//
+// Every plant gets a new random password of the role KELDA_USER, written to the installation settings
+// file (role_password) and never shown.
 #include <plantdb/generator/DemoPlant.h>
 
+#include <plantdb/lib/Papel.h>
 #include <plantdb/lib/Plant.h>
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>
@@ -11,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -43,7 +48,13 @@ int main(int argc, char* argv[])
                                           QStringLiteral("N"), QStringLiteral("1000"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
                                         QStringLiteral("S"), QStringLiteral("1"));
-    parser.addOptions({sqliteOption, postgresOption, labelsOption, seedOption});
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"),
+        QStringLiteral("Installation settings file that receives the plant's role password (default: the "
+                       "operator's settings file, %1).")
+            .arg(platform::InstallationSettings::operatorFile()),
+        QStringLiteral("FILE"));
+    parser.addOptions({sqliteOption, postgresOption, labelsOption, seedOption, settingsOption});
     parser.process(app);
 
     if (parser.positionalArguments() != QStringList{QStringLiteral("create")})
@@ -58,11 +69,11 @@ int main(int argc, char* argv[])
     options.seed = parser.value(seedOption).toULongLong(&ok);
     if (!ok) return fail(QStringLiteral("--seed takes a non-negative whole number."));
 
-    const QString rolePassword = platform::InstallationSettings::value(QStringLiteral("role_password"));
-    if (rolePassword.isEmpty())
-        return fail(
-            QStringLiteral("the role password is not configured: set role_password in qc-settings.ini "
-                           "(beside the programs or in the operator's settings file) or QC_ROLE_PASSWORD."));
+    const QString settingsFile =
+        QFileInfo(parser.isSet(settingsOption) ? parser.value(settingsOption)
+                                               : platform::InstallationSettings::operatorFile())
+            .absoluteFilePath();
+    const QString rolePassword = plantdb::novaSenhaPapel();
 
     QElapsedTimer timer;
     timer.start();
@@ -77,6 +88,9 @@ int main(int argc, char* argv[])
             session = plantdb::createPostgresPlant(parser.value(postgresOption), rolePassword);
             where = session->description();
         }
+        // Stored before the demo data, which may take long: a plant that exists has its password saved.
+        platform::InstallationSettings::storeSecret(settingsFile, QStringLiteral("role_password"),
+                                                    rolePassword);
         plantdb::generateDemoPlant(*session, options);
     } catch (const platform::Exception& e) {
         return fail(e.message());
@@ -87,5 +101,12 @@ int main(int argc, char* argv[])
                                .arg(options.seed)
                                .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
                         << Qt::endl;
+    QTextStream(stdout) << QStringLiteral("role password written to %1 (role_password)").arg(settingsFile)
+                        << Qt::endl;
+    if (qEnvironmentVariableIsSet("QC_ROLE_PASSWORD"))
+        QTextStream(stderr)
+            << "qc-plant: QC_ROLE_PASSWORD is set in this environment and takes precedence over "
+               "the settings file: unset it to use the new plant."
+            << Qt::endl;
     return 0;
 }

@@ -1,10 +1,10 @@
 #include <plantdb/lib/Plant.h>
 
+#include <plantdb/lib/Papel.h>
 #include <plantdb/lib/PlantRoutines.h>
 
 #include <platform/core/Exception.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,16 +43,24 @@ void createSchema(platform::Session& session, const QString& rolePassword)
                 session.executeScript(resource(QStringLiteral("sqlite/%1.sql").arg(s.toLower())));
             session.executeScript(resource(QStringLiteral("sqlite/session.sql")));
         } else {
+            // The digest answers every challenge: a server that logs statements must not log this one.
+            // Only a superuser may turn logging off (for the whole transaction, so before the owner role is
+            // taken); under any other login the server's logging settings are the DBA's to keep.
+            session.executeScript(QStringLiteral(
+                "DO $$ BEGIN IF current_setting('is_superuser') = 'on' THEN "
+                "PERFORM set_config('log_statement', 'none', true); "
+                "PERFORM set_config('log_min_duration_statement', '-1', true); "
+                "PERFORM set_config('log_min_error_statement', 'panic', true); END IF; END $$"));
             // The owner role first: every object made afterwards belongs to it, not to the login.
             session.executeScript(resource(QStringLiteral("postgres/roles.sql")));
             session.executeScript(resource(QStringLiteral("postgres/schema.sql")));
             session.executeScript(resource(QStringLiteral("postgres/session.sql")));
             session.executeScript(resource(QStringLiteral("postgres/triggers.sql")));
             session.executeScript(resource(QStringLiteral("postgres/grants.sql")));
+            session.executeScript(resource(QStringLiteral("postgres/papel.sql")));
         }
         const QString salt = QUuid::createUuid().toString(QUuid::Id128);
-        const QString digest = QString::fromLatin1(
-            QCryptographicHash::hash((salt + rolePassword).toUtf8(), QCryptographicHash::Sha256).toHex());
+        const QString digest = resumoSenhaPapel(salt, rolePassword);
         session.execute(
             sqlite
                 ? QStringLiteral("INSERT INTO KELDA.PAPEL (NOME, SAL, RESUMO) VALUES ('KELDA_USER', ?1, ?2)")

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
 #include <QVariant>
@@ -23,7 +25,11 @@ struct SessionState
     QVariant company;
     QString nls;
     QString role;
+    QString challenge; // pending challenge of the role password (empty: none)
+    QElapsedTimer challengeAge;
 };
+
+constexpr qint64 kValidadeDesafioMs = 2 * 60 * 1000;
 
 QString argText(sqlite3_value* v)
 {
@@ -195,10 +201,12 @@ QString readableError(const QString& message)
     return message;
 }
 
-QString digest(const QString& salt, const QString& password)
+// A challenge of the role password: 32 bytes of the system's random source in hexadecimal.
+QString novoDesafio()
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash((salt + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toHex());
 }
 
 using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -297,14 +305,33 @@ const Routine routines[] = {
          else
              resultText(ctx, n);
      })},
-    {"resumo_senha", 2, true, ROUTINE(resultText(ctx, digest(argText(argv[0]), argText(argv[1])));)},
+    {"sal_papel", 0, false, ROUTINE({
+         const QVariant salt = run(state(ctx).db, "SELECT SAL FROM KELDA.PAPEL WHERE NOME = 'KELDA_USER'");
+         if (salt.isNull())
+             sqlite3_result_null(ctx);
+         else
+             resultText(ctx, salt.toString());
+     })},
+    {"desafio_papel", 0, false, ROUTINE({
+         SessionState& s = state(ctx);
+         s.challenge = novoDesafio();
+         s.challengeAge.start();
+         resultText(ctx, s.challenge);
+     })},
+    // Only the answer to the pending challenge, within its two minutes, enables the role; the
+    // challenge is spent by the answer that matches it.
     {"habilita_papel", 1, false, ROUTINE({
          SessionState& s = state(ctx);
+         if (s.challenge.isEmpty() || s.challengeAge.hasExpired(kValidadeDesafioMs))
+             throw QStringLiteral("Desafio do papel KELDA_USER vencido ou já usado: peça outro.");
          const QVariant salt = run(s.db, "SELECT SAL FROM KELDA.PAPEL WHERE NOME = 'KELDA_USER'");
          const QVariant stored = run(s.db, "SELECT RESUMO FROM KELDA.PAPEL WHERE NOME = 'KELDA_USER'");
-         if (salt.isNull() || argNull(argv[0]) ||
-             digest(salt.toString(), argText(argv[0])) != stored.toString())
+         const QString expected = QString::fromLatin1(
+             QCryptographicHash::hash((s.challenge + stored.toString()).toUtf8(), QCryptographicHash::Sha256)
+                 .toHex());
+         if (salt.isNull() || stored.isNull() || argNull(argv[0]) || argText(argv[0]).toLower() != expected)
              throw QStringLiteral("Senha do papel KELDA_USER inválida.");
+         s.challenge.clear();
          s.role = QStringLiteral("KELDA_USER");
          sqlite3_result_null(ctx);
      })},

@@ -88,12 +88,6 @@ REVOKE ALL ON FUNCTION public.registra_inconsistencia(NUMERIC, TEXT, TEXT, TEXT,
 GRANT EXECUTE ON FUNCTION public.registra_inconsistencia(NUMERIC, TEXT, TEXT, TEXT, TEXT),
     public.grava_inconsistencia(), public.zera_inconsistencia() TO kelda_user;
 
--- The role password's digest is compared by a routine with the owner's rights; the table itself stays
--- closed to every login but the owner's.
-ALTER FUNCTION public.confere_senha_papel(TEXT) SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp;
-REVOKE ALL ON FUNCTION public.confere_senha_papel(TEXT) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION public.confere_senha_papel(TEXT) TO kelda_user;
-
 -- Tells a login outside the operators' role what it lacks, before anything else is refused to it.
 CREATE OR REPLACE FUNCTION public.confere_papel_operador() RETURNS INTEGER LANGUAGE plpgsql STABLE
 SET search_path = pg_catalog, public, pg_temp AS $$

@@ -88,38 +88,6 @@ CREATE OR REPLACE FUNCTION public.nls_ativo() RETURNS TEXT LANGUAGE sql STABLE A
     SELECT NULLIF(current_setting('kelda.nls', true), '')
 $$;
 
--- The role's password is kept only as a salted SHA-256 digest.
-CREATE TABLE kelda.papel (
-    nome   VARCHAR(30) PRIMARY KEY,
-    sal    VARCHAR(64) NOT NULL,
-    resumo VARCHAR(64) NOT NULL
-);
-
-CREATE OR REPLACE FUNCTION public.resumo_senha(sal TEXT, senha TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$
-    SELECT encode(sha256(convert_to(sal || senha, 'UTF8')), 'hex')
-$$;
-
--- Whether the password is the role's. Works with the owner's rights (grants.sql): the digest is read here
--- and nowhere else.
-CREATE OR REPLACE FUNCTION public.confere_senha_papel(senha TEXT) RETURNS BOOLEAN LANGUAGE sql STABLE AS $$
-    SELECT COALESCE((SELECT public.resumo_senha(p.sal, senha) = p.resumo FROM kelda.papel p
-                      WHERE p.nome = 'KELDA_USER'), false)
-$$;
-
--- Enables the role KELDA_USER on the session when the password matches.
-CREATE OR REPLACE FUNCTION public.habilita_papel(senha TEXT) RETURNS VOID LANGUAGE plpgsql AS $$
-BEGIN
-    IF senha IS NULL OR NOT public.confere_senha_papel(senha) THEN
-        RAISE EXCEPTION 'Senha do papel KELDA_USER inválida.' USING ERRCODE = '28P01';
-    END IF;
-    PERFORM set_config('kelda.papel', 'KELDA_USER', false);
-    PERFORM set_config('role', 'kelda_user', false);
-END $$;
-
-CREATE OR REPLACE FUNCTION public.papel_atual() RETURNS TEXT LANGUAGE sql STABLE AS $$
-    SELECT NULLIF(current_setting('kelda.papel', true), '')
-$$;
-
 -- Key lists
 CREATE TABLE kelda.clausula_in_sessao (
     id        BIGSERIAL PRIMARY KEY,

@@ -1,6 +1,7 @@
 #include <data/U_Datamodule_Library.h>
 
 #include <data/AliasBanco.h>
+#include <plantdb/lib/Papel.h>
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>
@@ -126,22 +127,10 @@ void TDataModule_Library::ConferePapelOperador()
 
 void TDataModule_Library::Database1AfterConnect(platform::Database& database)
 {
-    Q_UNUSED(database);
     ConferePapelOperador();
+    // The role's password stays on this workstation: the server only sees a one-time answer.
+    plantdb::habilitaPapel(*database.handle(), InstallationSettings::value(QStringLiteral("role_password")));
     Query q(nullptr, AliasBanco);
-    // The role's password is bound, never part of the statement text, and never shown.
-    q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
-    q.paramByName(QStringLiteral("senha"))
-        .setText(InstallationSettings::value(QStringLiteral("role_password")));
-    try {
-        q.execSQL();
-    } catch (const platform::DatabaseError& e) {
-        if (e.code() != QStringLiteral("28P01") && e.code() != QStringLiteral("SQLITE_CONSTRAINT_FUNCTION"))
-            throw;
-        throw platform::Exception(QStringLiteral(
-            "Não foi possível habilitar o papel KELDA_USER: a senha do papel configurada na instalação "
-            "(role_password) não confere."));
-    }
     q.setSql({QStringLiteral("SELECT set_nls_parameters() FROM DUAL")});
     q.execSQL();
     q.setSql({QStringLiteral("SELECT set_empresa(:empresa) FROM DUAL")});

@@ -1,5 +1,6 @@
 // The stand-in host program: opens the plant database, leaves the module its hand-over rows, loads
 // the module from disk and opens the quality-control screen through the module's exports.
+#include <plantdb/lib/Papel.h>
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Database.h>
@@ -138,11 +139,9 @@ int main(int argc, char** argv)
     database.setParams({QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + userName});
     // The suite prepares its session as the module would prepare its own: role, language settings, company.
     database.afterConnect = [&](platform::Database&) {
+        plantdb::habilitaPapel(*database.handle(),
+                               platform::InstallationSettings::value(QStringLiteral("role_password")));
         platform::Query q(nullptr, QStringLiteral("Host_Base"));
-        q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
-        q.paramByName(QStringLiteral("senha"))
-            .setText(platform::InstallationSettings::value(QStringLiteral("role_password")));
-        q.execSQL();
         q.setSql({QStringLiteral("SELECT set_nls_parameters() FROM DUAL")});
         q.execSQL();
         q.setSql({QStringLiteral("SELECT set_empresa(:empresa) FROM DUAL")});

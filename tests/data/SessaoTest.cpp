@@ -15,7 +15,7 @@ protected:
     {
         PlantTest::SetUp();
         if (!plant) return;
-        qputenv("QC_ROLE_PASSWORD", kTestRolePassword.toUtf8());
+        qputenv("QC_ROLE_PASSWORD", testRolePassword().toUtf8());
         host = plant->connect();
         dm = std::make_unique<TDataModule_Library>();
     }
@@ -134,7 +134,7 @@ TEST_P(SessaoTest, WrongRolePasswordFailsTheConnectionWithoutShowingIt)
     } catch (const platform::Exception& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("KELDA_USER"))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QString::fromLatin1(wrong)));
-        EXPECT_FALSE(e.message().contains(kTestRolePassword));
+        EXPECT_FALSE(e.message().contains(testRolePassword()));
     }
     EXPECT_FALSE(dm->Database1->connected());
 }

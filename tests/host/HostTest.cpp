@@ -1,10 +1,15 @@
 // The built host loads the built module from disk, as an operator starts it.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,11 +20,15 @@ struct Outcome
     QString err;
 };
 
-Outcome run(const QString& program, const QStringList& args)
+// Runs a built program. Its operator settings file is `settings` (the role password of the plants it
+// makes or opens), never the account's own.
+Outcome run(const QString& program, const QStringList& args, const QString& settings)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QC_SETTINGS"), settings);
+    env.remove(QStringLiteral("QC_ROLE_PASSWORD"));
     p.setProcessEnvironment(env);
     p.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), args);
     EXPECT_TRUE(p.waitForFinished(180000)) << program.toStdString();
@@ -28,20 +37,27 @@ Outcome run(const QString& program, const QStringList& args)
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
+QString settings(const QTemporaryDir& dir)
+{
+    return dir.filePath(QStringLiteral("qc-settings.ini"));
+}
+
 } // namespace
 
 TEST(Host, OpensTheScreenOnADemoPlantAndSavesItsPicture)
 {
     QTemporaryDir dir;
     const QString plant = dir.filePath(QStringLiteral("plant"));
-    const Outcome created =
-        run(QStringLiteral("qc-plant"), {QStringLiteral("create"), QStringLiteral("--sqlite"), plant,
-                                         QStringLiteral("--labels"), QStringLiteral("300")});
+    const Outcome created = run(QStringLiteral("qc-plant"),
+                                {QStringLiteral("create"), QStringLiteral("--sqlite"), plant,
+                                 QStringLiteral("--labels"), QStringLiteral("300")},
+                                settings(dir));
     ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
 
     const QString shot = dir.filePath(QStringLiteral("screen.png"));
-    const Outcome host = run(QStringLiteral("qc-host"),
-                             {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot});
+    const Outcome host =
+        run(QStringLiteral("qc-host"),
+            {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot}, settings(dir));
     ASSERT_EQ(host.exitCode, 0) << host.err.toStdString();
     EXPECT_TRUE(host.out.contains(QStringLiteral("(Controle de Qualidade)"))) << host.out.toStdString();
     const QImage image(shot);
@@ -54,14 +70,17 @@ TEST(Host, AnErrorInsideTheModuleShowsTheErrorDialogAndTheHostGoesOn)
 {
     QTemporaryDir dir;
     const QString plant = dir.filePath(QStringLiteral("plant"));
-    ASSERT_EQ(run(QStringLiteral("qc-plant"), {QStringLiteral("create"), QStringLiteral("--sqlite"), plant,
-                                               QStringLiteral("--labels"), QStringLiteral("50")})
+    ASSERT_EQ(run(QStringLiteral("qc-plant"),
+                  {QStringLiteral("create"), QStringLiteral("--sqlite"), plant, QStringLiteral("--labels"),
+                   QStringLiteral("50")},
+                  settings(dir))
                   .exitCode,
               0);
     const QString shot = dir.filePath(QStringLiteral("erro.png"));
     const Outcome host = run(QStringLiteral("qc-host"),
                              {QStringLiteral("--sqlite"), plant, QStringLiteral("--screenshot"), shot,
-                              QStringLiteral("--falha-teste"), QStringLiteral("Falha provocada")});
+                              QStringLiteral("--falha-teste"), QStringLiteral("Falha provocada")},
+                             settings(dir));
     ASSERT_EQ(host.exitCode, 0) << host.err.toStdString();
     // First the error dialog over the screen, then the screen itself.
     EXPECT_TRUE(host.out.contains(shot + QStringLiteral(" (Mensagem)"))) << host.out.toStdString();
@@ -73,15 +92,93 @@ TEST(Host, MissingPlantIsAClearFailureThatCreatesNothing)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("no-plant"));
-    const Outcome host = run(QStringLiteral("qc-host"), {QStringLiteral("--sqlite"), missing});
+    const Outcome host = run(QStringLiteral("qc-host"), {QStringLiteral("--sqlite"), missing}, settings(dir));
     EXPECT_NE(host.exitCode, 0);
     EXPECT_TRUE(host.err.contains(missing)) << host.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     const Outcome refused =
-        run(QStringLiteral("qc-host"), {QStringLiteral("--postgres"),
-                                        QStringLiteral("host=127.0.0.1 port=1 dbname=x password=segredo")});
+        run(QStringLiteral("qc-host"),
+            {QStringLiteral("--postgres"), QStringLiteral("host=127.0.0.1 port=1 dbname=x password=segredo")},
+            settings(dir));
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("port=1"))) << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains(QStringLiteral("segredo")));
+}
+
+TEST(Host, PlantCreationWritesItsOwnRolePasswordToTheNamedSettingsFileOnly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("conf/plant.ini"));
+    // A file the installer left open to everybody, with a key of its own.
+    QDir().mkpath(dir.filePath(QStringLiteral("conf")));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\ndb_user=OPERADOR\nrole_password=ANTIGA\n");
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    const QString unused = settings(dir);
+    const QString plant = dir.filePath(QStringLiteral("plant"));
+    const Outcome created =
+        run(QStringLiteral("qc-plant"),
+            {QStringLiteral("create"), QStringLiteral("--sqlite"), plant, QStringLiteral("--labels"),
+             QStringLiteral("20"), QStringLiteral("--settings"), file},
+            unused);
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(unused));
+
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QSettings ini(file, QSettings::IniFormat);
+    const QString password = ini.value(QStringLiteral("role_password")).toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{29}$")).match(password).hasMatch());
+    EXPECT_EQ(ini.value(QStringLiteral("db_user")).toString(), QStringLiteral("OPERADOR"));
+    EXPECT_TRUE(created.out.contains(file)) << created.out.toStdString();
+    EXPECT_FALSE(created.out.contains(password));
+    EXPECT_FALSE(created.err.contains(password));
+
+    // A second plant gets a password of its own; the host opens it with the file alone.
+    const Outcome again =
+        run(QStringLiteral("qc-plant"),
+            {QStringLiteral("create"), QStringLiteral("--sqlite"), dir.filePath(QStringLiteral("p2")),
+             QStringLiteral("--labels"), QStringLiteral("20"), QStringLiteral("--settings"), file},
+            unused);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_NE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("role_password")).toString(),
+              password);
+    const QString shot = dir.filePath(QStringLiteral("p2.png"));
+    const Outcome host = run(QStringLiteral("qc-host"),
+                             {QStringLiteral("--sqlite"), dir.filePath(QStringLiteral("p2")),
+                              QStringLiteral("--screenshot"), shot},
+                             file);
+    EXPECT_EQ(host.exitCode, 0) << host.err.toStdString();
+}
+
+TEST(Host, APlantWhosePasswordIsMissingOrWrongIsRefusedNamingTheSetting)
+{
+    QTemporaryDir dir;
+    const QString plant = dir.filePath(QStringLiteral("plant"));
+    ASSERT_EQ(run(QStringLiteral("qc-plant"),
+                  {QStringLiteral("create"), QStringLiteral("--sqlite"), plant, QStringLiteral("--labels"),
+                   QStringLiteral("20")},
+                  settings(dir))
+                  .exitCode,
+              0);
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    for (const QString& content :
+         {QStringLiteral("[General]\nrole_password=\n"),
+          QStringLiteral("[General]\nrole_password=ABCDEFGHIJKLMNOPQRSTUVWXY1234\n")}) {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content.toUtf8());
+        f.close();
+        const Outcome host = run(QStringLiteral("qc-host"), {QStringLiteral("--sqlite"), plant}, other);
+        EXPECT_NE(host.exitCode, 0);
+        EXPECT_TRUE(host.err.contains(QStringLiteral("role_password"))) << host.err.toStdString();
+    }
 }

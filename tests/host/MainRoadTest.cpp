@@ -6,6 +6,7 @@
 #include <tests/support/TestPlant.h>
 
 #include <plantdb/generator/DemoPlant.h>
+#include <plantdb/lib/Papel.h>
 #include <plantdb/lib/Plant.h>
 
 #include <QAbstractItemView>
@@ -280,7 +281,7 @@ protected:
     void openHostSession(int company)
     {
         host = plant->connect();
-        host->execute(QStringLiteral("SELECT habilita_papel(%1) FROM DUAL").arg(p(1)), {kTestRolePassword});
+        plantdb::habilitaPapel(*host, testRolePassword());
         host->execute(QStringLiteral("SELECT set_nls_parameters() FROM DUAL"), {});
         host->execute(QStringLiteral("SELECT set_empresa(%1) FROM DUAL").arg(p(1)), {double(company)});
     }

@@ -1,6 +1,7 @@
 #include <data/AliasBanco.h>
 #include <tests/support/TestPlant.h>
 
+#include <plantdb/lib/Papel.h>
 #include <plantdb/lib/Plant.h>
 #include <plantdb/lib/PlantRoutines.h>
 
@@ -40,7 +41,7 @@ const QString& sqliteTemplate()
     static QString folder;
     if (folder.isEmpty()) {
         folder = dir.filePath(QStringLiteral("template"));
-        auto session = plantdb::createSqlitePlant(folder, kTestRolePassword);
+        auto session = plantdb::createSqlitePlant(folder, testRolePassword());
     }
     return folder;
 }
@@ -54,7 +55,7 @@ const QString& postgresTemplate()
         admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(candidate));
         admin->executeScript(QStringLiteral("CREATE DATABASE %1").arg(candidate));
         plantdb::createPostgresPlant(postgresAdmin() + QStringLiteral(" dbname=") + candidate,
-                                     kTestRolePassword);
+                                     testRolePassword());
         name = candidate;
         // Template databases of this run are dropped when the program ends.
         std::atexit([] {
@@ -69,6 +70,12 @@ const QString& postgresTemplate()
 }
 
 } // namespace
+
+const QString& testRolePassword()
+{
+    static const QString senha = plantdb::novaSenhaPapel();
+    return senha;
+}
 
 bool TestPlant::postgresAvailable()
 {

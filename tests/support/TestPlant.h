@@ -10,8 +10,8 @@
 
 enum class Backend { SQLite, PostgreSQL };
 
-// The role password of every test plant.
-inline const QString kTestRolePassword = QStringLiteral("TESTPAPEL0000000000000000000A");
+// The role password of every test plant of this process, drawn once per process.
+const QString& testRolePassword();
 
 // A fresh empty plant for one test: a copy of a SQLite template folder, or a new PostgreSQL database
 // made from a template database on the private server the test command started (QC_TEST_PG).

@@ -1,9 +1,17 @@
 #include <platform/db/InstallationSettings.h>
 
+#include <platform/core/Exception.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -38,12 +46,39 @@ QString InstallationSettings::value(const QString& key, const QString& fallback)
 {
     const QByteArray env = "QC_" + key.toUpper().toUtf8();
     if (qEnvironmentVariableIsSet(env.constData())) return qEnvironmentVariable(env.constData());
-    QString user = qEnvironmentVariable("QC_SETTINGS");
-    if (user.isEmpty()) user = QDir::home().filePath(QStringLiteral(".config/kelda/qc-settings.ini"));
-    QString v = lookup(user, key);
+    QString v = lookup(operatorFile(), key);
     if (!v.isEmpty()) return v;
     v = lookup(defaultsFile(), key);
     return v.isEmpty() ? fallback : v;
+}
+
+QString InstallationSettings::operatorFile()
+{
+    const QString file = qEnvironmentVariable("QC_SETTINGS");
+    return file.isEmpty() ? QDir::home().filePath(QStringLiteral(".config/kelda/qc-settings.ini")) : file;
+}
+
+void InstallationSettings::storeSecret(const QString& file, const QString& key, const QString& value)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    auto refuse = [&](const QString& why) {
+        return Exception(
+            QStringLiteral("Não foi possível gravar o arquivo de configurações %1: %2").arg(path, why));
+    };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) throw refuse(QStringLiteral("pasta inacessível"));
+    // Created (or narrowed) to the owner's modes before the secret goes in; the settings writer replaces
+    // the file by a new one with the modes of the old.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    const bool narrowed = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!narrowed) throw refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) throw refuse(QStringLiteral("falha de escrita"));
+    if (::chmod(native.constData(), 0600) != 0) throw refuse(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void InstallationSettings::setDefaultsFile(const QString& path)

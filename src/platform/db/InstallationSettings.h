@@ -14,6 +14,14 @@ class InstallationSettings
 public:
     static QString value(const QString& key, const QString& fallback = {});
 
+    // The operator's settings file: $QC_SETTINGS, else ~/.config/kelda/qc-settings.ini.
+    static QString operatorFile();
+
+    // Writes a secret to a settings file, keeping its other keys. The file (made when missing, with its
+    // folder) is readable and writable by its owner only, from before the secret is in it. Raises
+    // platform::Exception when the file cannot be written.
+    static void storeSecret(const QString& file, const QString& key, const QString& value);
+
     // Where the shipped defaults are read from (tests point it elsewhere).
     static void setDefaultsFile(const QString& path);
 };

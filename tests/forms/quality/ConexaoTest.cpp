@@ -277,7 +277,7 @@ protected:
     {
         if (!TestPlant::postgresAvailable())
             GTEST_SKIP() << "QC_TEST_PG not set: run the tests through scripts/test";
-        qputenv("QC_ROLE_PASSWORD", kTestRolePassword.toUtf8());
+        qputenv("QC_ROLE_PASSWORD", testRolePassword().toUtf8());
         plant = std::make_unique<TestPlant>(Backend::PostgreSQL);
         proxy = std::make_unique<ProxyTcp>();
     }
