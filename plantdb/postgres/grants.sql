@@ -30,3 +30,7 @@ BEGIN
 END $$;
 -- The digest table is read by habilita_papel on behalf of any login, never changed by the module.
 REVOKE INSERT, UPDATE, DELETE ON kelda.papel FROM kelda_user;
+
+-- Every session clears what ended sessions left, when it starts.
+GRANT EXECUTE ON FUNCTION public.limpa_sessoes_encerradas() TO kelda_user;
+GRANT EXECUTE ON FUNCTION public.contem_senha(TEXT, TEXT) TO kelda_user;

@@ -26,6 +26,11 @@ public:
     QString LeParametrosSessao();
     // Prepares a session the connection opened by itself: role, national-language settings, company.
     void Database1AfterConnect(platform::Database& database);
+    // Deletes the rows that ended sessions left behind (key lists, hand-over rows, inconsistencies).
+    void LimpaSessoesEncerradas();
+    // Deletes every key list of the session the module is about to leave (to the host, or closing its own
+    // connection): the module leaves none behind.
+    void DeixaSessao();
     void DataModuleCreate();
     // Loads the grid controls' translation file, when there is one, in its second language.
     void CarregaTraducao(const QString& path);

@@ -1,10 +1,12 @@
 // The stand-in host program: opens the plant database, leaves the module its hand-over rows, loads
 // the module from disk and opens the quality-control screen through the module's exports.
 #include <plantdb/lib/PlantRoutines.h>
+#include <plantdb/lib/SessionRows.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Database.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/LocalTimeZone.h>
+#include <platform/db/Passwords.h>
 #include <platform/db/Query.h>
 
 #include <QApplication>
@@ -29,6 +31,20 @@ using LibExitFn = void (*)();
 void fail(const QString& message)
 {
     std::fprintf(stderr, "qc-host: %s\n", message.toLocal8Bit().constData());
+}
+
+// The hand-over rows are the module's to read once: gone when it has failed to load or has ended.
+// Returns whether they went.
+bool removeHandOver(platform::Database& database)
+{
+    try {
+        if (database.connected() && !database.connectionLost())
+            plantdb::removeHandOverRows(*database.handle());
+        return true;
+    } catch (const platform::Exception& e) {
+        fail(e.message());
+        return false;
+    }
 }
 
 // Saves a picture of every window the module shows (the screen, and any message or error dialog
@@ -87,9 +103,11 @@ int main(int argc, char** argv)
     const QCommandLineOption sqlite(QStringLiteral("sqlite"),
                                     QStringLiteral("SQLite plant folder (default: the demo plant)."),
                                     QStringLiteral("DIR"));
-    const QCommandLineOption postgres(QStringLiteral("postgres"),
-                                      QStringLiteral("PostgreSQL plant: connection string or URI."),
-                                      QStringLiteral("DSN"));
+    const QCommandLineOption postgres(
+        QStringLiteral("postgres"),
+        QStringLiteral("PostgreSQL plant: connection string or URI, without a password (the password comes "
+                       "from setting db_password, PGPASSWORD or ~/.pgpass)."),
+        QStringLiteral("DSN"));
     const QCommandLineOption user(QStringLiteral("user"),
                                   QStringLiteral("Database user (default: installation setting db_user)."),
                                   QStringLiteral("NAME"));
@@ -118,6 +136,23 @@ int main(int argc, char** argv)
         {sqlite, postgres, user, language, company, param, modeless, screenshot, module, failure});
     parser.process(app);
 
+    // What is on a command line every account of the machine reads in the process list, and the
+    // hand-over rows would carry it into the database: a password goes neither way.
+    const auto refusePassword = [](const QString& option) {
+        fail(QStringLiteral("a senha do banco de dados não pode ser passada na linha de comando (%1): "
+                            "informe-a na configuração db_password, em PGPASSWORD ou em ~/.pgpass.")
+                 .arg(option));
+        return 2;
+    };
+    if (parser.isSet(postgres) &&
+        platform::carriesPassword(QStringLiteral("SERVER NAME"), parser.value(postgres)))
+        return refusePassword(QStringLiteral("--postgres"));
+    for (const QString& row : parser.values(param)) {
+        const qsizetype eq = row.indexOf(QLatin1Char('='));
+        if (platform::carriesPassword(eq < 0 ? row : row.left(eq), eq < 0 ? QString() : row.mid(eq + 1)))
+            return refusePassword(QStringLiteral("--param"));
+    }
+
     const QString exeDir = QCoreApplication::applicationDirPath();
     QString server;
     if (parser.isSet(postgres)) {
@@ -137,7 +172,7 @@ int main(int argc, char** argv)
     platform::Database database(QStringLiteral("Host_Base"));
     database.setParams({QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + userName});
     // The suite prepares its session as the module would prepare its own: role, language settings, company.
-    database.afterConnect = [&](platform::Database&) {
+    database.afterConnect = [&](platform::Database& db) {
         platform::Query q(nullptr, QStringLiteral("Host_Base"));
         q.setSql({QStringLiteral("SELECT habilita_papel(:senha) FROM DUAL")});
         q.paramByName(QStringLiteral("senha"))
@@ -148,6 +183,8 @@ int main(int argc, char** argv)
         q.setSql({QStringLiteral("SELECT set_empresa(:empresa) FROM DUAL")});
         q.paramByName(QStringLiteral("empresa")).setFloat(parser.value(company).toDouble());
         q.execSQL();
+        // What ended sessions left (hand-over rows among it) goes as this one starts.
+        plantdb::purgeEndedSessions(*db.handle());
     };
     try {
         database.open();
@@ -164,6 +201,7 @@ int main(int argc, char** argv)
             const qsizetype eq = row.indexOf(QLatin1Char('='));
             if (eq <= 0) {
                 fail(QStringLiteral("parâmetro sem '=': %1").arg(row));
+                removeHandOver(database);
                 return 2;
             }
             q.paramByName(QStringLiteral("name")).setText(QStringLiteral("*BDE*") + row.left(eq));
@@ -173,6 +211,7 @@ int main(int argc, char** argv)
         }
     } catch (const platform::Exception& e) {
         fail(e.message());
+        removeHandOver(database);
         return 2;
     }
 
@@ -183,6 +222,7 @@ int main(int argc, char** argv)
     if (!library) {
         fail(QStringLiteral("não foi possível carregar o módulo %1: %2")
                  .arg(modulePath, QString::fromLocal8Bit(dlerror())));
+        removeHandOver(database);
         return 2;
     }
     auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
@@ -192,6 +232,7 @@ int main(int argc, char** argv)
         fail(QStringLiteral("o módulo %1 não exporta DBSync, Ex_F_BloqueioProducao e LibExit")
                  .arg(modulePath));
         dlclose(library);
+        removeHandOver(database);
         return 2;
     }
 
@@ -204,5 +245,5 @@ int main(int argc, char** argv)
     if (isModeless && !QApplication::topLevelWidgets().isEmpty()) app.exec();
     libExit();
     dlclose(library);
-    return 0;
+    return removeHandOver(database) ? 0 : 2;
 }
