@@ -83,7 +83,9 @@ void TDataModule_Library::AdotaSessao(platform::Session* handle)
 {
     if (!handle) throw platform::Exception(QStringLiteral("Sessão de banco de dados inválida."));
     Database1->closeDatasets();
-    DeixaSessao();
+    // An own connection closes here; a session adopted before is the host's, which may already have
+    // closed it: nothing more runs on it.
+    if (!Database1->adopted()) DeixaSessao();
     Database1->close();
     Database1->adopt(handle);
     const QString parametros = LeParametrosSessao();
@@ -120,7 +122,13 @@ void TDataModule_Library::LimpaSessoesEncerradas()
 {
     Query q(nullptr, AliasBanco);
     q.setSql({QStringLiteral("SELECT limpa_sessoes_encerradas() FROM DUAL")});
-    q.execSQL();
+    try {
+        q.execSQL();
+    } catch (const platform::DatabaseError&) {
+        // Clearing after others never keeps the operator from working (the plant busy, say): the next
+        // session that starts clears it. Inside the host's transaction the failure is the host's to see.
+        if (Database1->inTransaction()) throw;
+    }
 }
 
 void TDataModule_Library::DeixaSessao()

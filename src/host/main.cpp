@@ -183,8 +183,13 @@ int main(int argc, char** argv)
         q.setSql({QStringLiteral("SELECT set_empresa(:empresa) FROM DUAL")});
         q.paramByName(QStringLiteral("empresa")).setFloat(parser.value(company).toDouble());
         q.execSQL();
-        // What ended sessions left (hand-over rows among it) goes as this one starts.
-        plantdb::purgeEndedSessions(*db.handle());
+        // What ended sessions left (hand-over rows among it) goes as this one starts; a failure to clear
+        // it keeps nobody from working, and the next session tries again.
+        try {
+            plantdb::purgeEndedSessions(*db.handle());
+        } catch (const platform::DatabaseError& e) {
+            fail(e.message());
+        }
     };
     try {
         database.open();

@@ -156,7 +156,9 @@ TEST_P(HostPlantTest, LeavesNoHandOverRowsAndClearsEndedSessions)
         const Outcome host =
             run(QStringLiteral("qc-host"), args, {{QStringLiteral("QC_ROLE_PASSWORD"), kTestRolePassword}});
         EXPECT_EQ(host.exitCode, loads ? 0 : 2) << host.err.toStdString();
-        if (!loads) EXPECT_TRUE(host.err.contains(QStringLiteral("nenhum.so"))) << host.err.toStdString();
+        if (!loads) {
+            EXPECT_TRUE(host.err.contains(QStringLiteral("nenhum.so"))) << host.err.toStdString();
+        }
         EXPECT_EQ(
             plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA.KELDA_SESSION_DADOS")).toLongLong(), 0);
     }
