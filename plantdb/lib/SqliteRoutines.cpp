@@ -2,16 +2,20 @@
 // the PostgreSQL plant defines in session.sql. Both must give the same results.
 #include <plantdb/lib/PlantRoutines.h>
 
+#include <platform/db/Passwords.h>
 #include <platform/db/Session.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QUuid>
 #include <QVariant>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace plantdb {
 
@@ -104,6 +108,81 @@ QVariant run(sqlite3* db, const char* sql, const QVariantList& binds = {})
     }
     sqlite3_finalize(stmt);
     return out;
+}
+
+// A process on this machine as the system knows it: its pid and when it started (clock ticks since
+// boot, field 22 of /proc/<pid>/stat), which together never name two processes. Empty when the
+// process is not running or the system does not tell.
+QString processStart(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray stat = f.readAll();
+    // The command name in parentheses may hold spaces: the fields are counted after its end.
+    const qsizetype end = stat.lastIndexOf(')');
+    if (end < 0) return {};
+    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
+    // Field 3 (the state) is the first after the name; field 22 the start time.
+    if (fields.size() < 20) return {};
+    return QString::fromLatin1(fields.at(19));
+}
+
+// This process, as the first three parts of the ids of its sessions: machine, pid, start.
+const QString& processIdentity()
+{
+    static const QString id = [] {
+        const qint64 pid = qint64(::getpid());
+        return QStringLiteral("%1:%2:%3")
+            .arg(QSysInfo::machineHostName(), QString::number(pid), processStart(pid));
+    }();
+    return id;
+}
+
+// Whether a session id (machine:pid:start:uuid) names a session of a process of this machine that has
+// ended. Sessions of other machines, and ids of any other form, are never judged ended: nothing here
+// can tell.
+bool endedHere(const QString& session)
+{
+    const QStringList parts = session.split(QLatin1Char(':'));
+    if (parts.size() != 4 || parts.at(0) != QSysInfo::machineHostName()) return false;
+    bool ok = false;
+    const qint64 pid = parts.at(1).toLongLong(&ok);
+    if (!ok || pid <= 0 || parts.at(2).isEmpty()) return false;
+    // Without the system's word on this very process, no other can be judged either.
+    if (processStart(qint64(::getpid())).isEmpty()) return false;
+    return processStart(pid) != parts.at(2);
+}
+
+// The tables whose rows belong to one session.
+const char* const sessionTables[] = {"KELDA.CLAUSULA_IN_SESSAO", "KELDA.KELDA_SESSION_DADOS",
+                                     "KELDA_FIS.INCONSISTENCIA_PENDENTE",
+                                     "KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO_SESSAO"};
+
+// Deletes the rows of this machine's ended sessions; returns how many went.
+qint64 purgeEndedSessions(sqlite3* db)
+{
+    QStringList ended;
+    for (const char* table : sessionTables) {
+        const QByteArray sql = QByteArray("SELECT DISTINCT SESSAO FROM ") + table;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw QString::fromUtf8(sqlite3_errmsg(db));
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const QString session =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (!ended.contains(session) && endedHere(session)) ended << session;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) throw QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    qint64 deleted = 0;
+    for (const QString& session : std::as_const(ended))
+        for (const char* table : sessionTables) {
+            run(db, (QByteArray("DELETE FROM ") + table + " WHERE SESSAO = ?1").constData(), {session});
+            deleted += sqlite3_changes64(db);
+        }
+    return deleted;
 }
 
 QString toStored(const QDateTime& dt)
@@ -377,6 +456,14 @@ const Routine routines[] = {
          run(s.db, "DELETE FROM KELDA_FIS.INCONSISTENCIA_PENDENTE WHERE SESSAO = ?1", {s.id});
          sqlite3_result_null(ctx);
      })},
+    // Rows that ended sessions of this machine left (see endedHere); other machines' sessions are
+    // theirs to clear.
+    {"limpa_sessoes_encerradas", 0, false,
+     ROUTINE(sqlite3_result_int64(ctx, purgeEndedSessions(state(ctx).db));)},
+    {"contem_senha", 2, true, ROUTINE({
+         sqlite3_result_int(ctx, platform::carriesPassword(argText(argv[0]), argText(argv[1])) ? 1 : 0);
+     }),
+     SQLITE_DETERMINISTIC},
     // SQLite's own UPPER and LOWER change only A to Z, so the lookup dialog's case modes found no "ação"
     // when the operator typed "AÇÃO". The plant's take their place on every connection and change every
     // letter, as the production server's and PostgreSQL's do, and as the program folds the word typed.
@@ -479,7 +566,9 @@ void install(sqlite3* db, platform::Session& session)
 {
     auto* s = new SessionState;
     s->db = db;
-    s->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Machine, process and its start, and the connection: enough for a later session to tell whether
+    // this one has ended.
+    s->id = processIdentity() + QLatin1Char(':') + QUuid::createUuid().toString(QUuid::WithoutBraces);
     s->user = session.userName().isEmpty() ? QStringLiteral("KELDA") : session.userName().toUpper();
     // The last registration owns the state and frees it when the connection closes.
     const size_t count = sizeof(routines) / sizeof(routines[0]);

@@ -100,3 +100,7 @@ BEGIN
     RETURN 1;
 END $$;
 GRANT EXECUTE ON FUNCTION public.confere_papel_operador() TO PUBLIC;
+
+-- Every session clears what ended sessions left, when it starts.
+GRANT EXECUTE ON FUNCTION public.limpa_sessoes_encerradas() TO kelda_user;
+GRANT EXECUTE ON FUNCTION public.contem_senha(TEXT, TEXT) TO kelda_user;

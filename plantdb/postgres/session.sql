@@ -281,3 +281,82 @@ CREATE OR REPLACE FUNCTION public.propriedade_rural_lote_cidade(lote NUMERIC) RE
       LEFT JOIN kelda_pec.propriedade_rural pr ON pr.id_propriedade_rural = oc.id_propriedade_rural
      WHERE la.id_lote_abate = lote
 $$;
+
+-- Rows that never outlive their session ---------------------------------------------------------------
+-- Key lists, hand-over rows and inconsistencies belong to one session and mean nothing once it has
+-- ended; hand-over rows may even name how to connect. A session's id begins with its backend's pid
+-- (see sessao()): rows whose pid the server no longer runs are an ended session's and go, whoever
+-- asks. Runs as the plant's owner so that any session may clear what ended sessions left, and only
+-- that. Returns the number of rows deleted.
+CREATE INDEX ix_inconsistencia_pendente ON kelda_fis.inconsistencia_pendente (sessao);
+
+CREATE OR REPLACE FUNCTION public.limpa_sessoes_encerradas() RETURNS INTEGER
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+DECLARE
+    tabela TEXT;
+    encerradas TEXT[];
+    apagadas INTEGER;
+    total INTEGER := 0;
+BEGIN
+    FOREACH tabela IN ARRAY ARRAY['kelda.clausula_in_sessao', 'kelda.kelda_session_dados',
+                                  'kelda_fis.inconsistencia_pendente',
+                                  'kelda_fis.inconsistencia_contabilizacao_sessao'] LOOP
+        -- The distinct sessions of a table through its index, one step per session: a live session's
+        -- key list of many thousand rows is skipped, not read.
+        EXECUTE format(
+            'WITH RECURSIVE s(sessao) AS ('
+            '    (SELECT t.sessao FROM %1$s t ORDER BY t.sessao LIMIT 1)'
+            '    UNION ALL'
+            '    SELECT (SELECT t.sessao FROM %1$s t WHERE t.sessao > s.sessao ORDER BY t.sessao LIMIT 1)'
+            '      FROM s WHERE s.sessao IS NOT NULL)'
+            ' SELECT array_agg(s.sessao) FROM s'
+            '  WHERE s.sessao ~ ''^[0-9]{1,9}-'''
+            '    AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a'
+            '                     WHERE a.pid = CAST(split_part(s.sessao, ''-'', 1) AS INTEGER))',
+            tabela) INTO encerradas;
+        IF encerradas IS NOT NULL THEN
+            EXECUTE format('DELETE FROM %s WHERE sessao = ANY($1)', tabela) USING encerradas;
+            GET DIAGNOSTICS apagadas = ROW_COUNT;
+            total := total + apagadas;
+        END IF;
+    END LOOP;
+    RETURN total;
+END $$;
+
+-- Whether a hand-over row carries a password: a key that names one, or a connection string with a
+-- password in it (key=value or URI). Kept in step with the SQLite plant's routine of the same name.
+CREATE OR REPLACE FUNCTION public.contem_senha(nome TEXT, valor TEXT) RETURNS INTEGER
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, public AS $$
+    SELECT CASE
+               WHEN upper(COALESCE(nome, '')) ~ '(PASSWORD|PASSWD|SENHA)' THEN 1
+               WHEN COALESCE(valor, '') ~* '(^|[[:space:]])password[[:space:]]*=' THEN 1
+               WHEN COALESCE(valor, '') ~* '^postgres(ql)?://[^/?#@]*:[^/?#@]*@' THEN 1
+               WHEN COALESCE(valor, '') ~* '^postgres(ql)?://.*[?&]password=' THEN 1
+               ELSE 0
+           END
+$$;
+
+-- A password is never kept in a hand-over row: a row that would carry one is not stored, and one
+-- changed to carry one is deleted. The module reads secrets from the installation settings.
+CREATE OR REPLACE FUNCTION kelda.ti_kelda_session_dados() RETURNS TRIGGER
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+BEGIN
+    IF public.contem_senha(NEW.name, NEW.c_value) = 1 THEN
+        RETURN NULL;
+    END IF;
+    RETURN NEW;
+END $$;
+
+CREATE OR REPLACE FUNCTION kelda.tu_kelda_session_dados() RETURNS TRIGGER
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+BEGIN
+    IF public.contem_senha(NEW.name, NEW.c_value) = 1 THEN
+        DELETE FROM kelda.kelda_session_dados WHERE id = NEW.id;
+    END IF;
+    RETURN NULL;
+END $$;
+
+CREATE TRIGGER ti_kelda_session_dados BEFORE INSERT ON kelda.kelda_session_dados
+    FOR EACH ROW EXECUTE FUNCTION kelda.ti_kelda_session_dados();
+CREATE TRIGGER tu_kelda_session_dados AFTER UPDATE ON kelda.kelda_session_dados
+    FOR EACH ROW EXECUTE FUNCTION kelda.tu_kelda_session_dados();

@@ -5,6 +5,7 @@
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>
+#include <platform/db/Passwords.h>
 #include <platform/db/Query.h>
 
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
 
 TDataModule_Library::~TDataModule_Library()
 {
+    DeixaSessao();
     if (DataModule_Library == this) DataModule_Library = nullptr;
 }
 
@@ -82,6 +84,9 @@ void TDataModule_Library::AdotaSessao(platform::Session* handle)
 {
     if (!handle) throw platform::Exception(QStringLiteral("Sessão de banco de dados inválida."));
     Database1->closeDatasets();
+    // An own connection closes here; a session adopted before is the host's, which may already have
+    // closed it: nothing more runs on it.
+    if (!Database1->adopted()) DeixaSessao();
     Database1->close();
     Database1->adopt(handle);
     ConferePapelOperador();
@@ -89,6 +94,7 @@ void TDataModule_Library::AdotaSessao(platform::Session* handle)
     Database1->close();
     Database1->setParamsText(parametros);
     Database1->adopt(handle);
+    LimpaSessoesEncerradas();
     bool ok = false;
     const int language = Database1->paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     siLangDispatcher_Main->setActiveLanguage(ok ? language : 1);
@@ -102,12 +108,41 @@ QString TDataModule_Library::LeParametrosSessao()
     QStringList linhas;
     for (q.first(); !q.eof(); q.next()) {
         const QString key = q.asString(QStringLiteral("name")).remove(QStringLiteral("*BDE*"));
-        linhas << key + QLatin1Char('=') + q.asString(QStringLiteral("c_value"));
+        const QString value = q.asString(QStringLiteral("c_value"));
+        // A password is never taken from the hand-over rows, where other sessions' eyes may have
+        // been: the connection reads it from the installation settings.
+        if (platform::carriesPassword(key, value)) continue;
+        linhas << key + QLatin1Char('=') + value;
     }
     q.close();
     q.setSql({QStringLiteral("delete from kelda.kelda_session where name like '*BDE*%'")});
     q.execSQL();
     return linhas.join(QLatin1Char('\n'));
+}
+
+void TDataModule_Library::LimpaSessoesEncerradas()
+{
+    Query q(nullptr, AliasBanco);
+    q.setSql({QStringLiteral("SELECT limpa_sessoes_encerradas() FROM DUAL")});
+    try {
+        q.execSQL();
+    } catch (const platform::DatabaseError&) {
+        // Clearing after others never keeps the operator from working (the plant busy, say): the next
+        // session that starts clears it. Inside the host's transaction the failure is the host's to see.
+        if (Database1->inTransaction()) throw;
+    }
+}
+
+void TDataModule_Library::DeixaSessao()
+{
+    // An adopted session goes on as the host's, and an own one would keep them until the server noticed
+    // it had ended: either way the module's key lists go now.
+    if (!Database1->connected() || Database1->connectionLost()) return;
+    try {
+        Database1->handle()->execute(QStringLiteral("DELETE FROM KELDA.CLAUSULA_IN"), {});
+    } catch (const std::exception&) {
+        // Leaving never fails: what stays is cleared by the next session that starts after this one ended.
+    }
 }
 
 void TDataModule_Library::ConferePapelOperador()
@@ -138,4 +173,6 @@ void TDataModule_Library::Database1AfterConnect(platform::Database& database)
     const double empresa = Database1->paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
     q.paramByName(QStringLiteral("empresa")).setFloat(ok ? empresa : 1);
     q.execSQL();
+    // With the role on: what ended sessions left goes as this one starts.
+    LimpaSessoesEncerradas();
 }

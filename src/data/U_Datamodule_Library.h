@@ -29,6 +29,11 @@ public:
     // Makes sure the session's login may work as an operator: one outside the operators' role is told,
     // in the operator's words, which role it lacks and the command that gives it.
     void ConferePapelOperador();
+    // Deletes the rows that ended sessions left behind (key lists, hand-over rows, inconsistencies).
+    void LimpaSessoesEncerradas();
+    // Deletes every key list of the session the module is about to leave (to the host, or closing its own
+    // connection): the module leaves none behind.
+    void DeixaSessao();
     void DataModuleCreate();
     // Loads the grid controls' translation file, when there is one, in its second language.
     void CarregaTraducao(const QString& path);

@@ -2,10 +2,12 @@
 // the module from disk and opens the quality-control screen through the module's exports.
 #include <plantdb/lib/Papel.h>
 #include <plantdb/lib/PlantRoutines.h>
+#include <plantdb/lib/SessionRows.h>
 #include <platform/core/Exception.h>
 #include <platform/db/Database.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/LocalTimeZone.h>
+#include <platform/db/Passwords.h>
 #include <platform/db/Query.h>
 
 #include <QApplication>
@@ -30,6 +32,20 @@ using LibExitFn = void (*)();
 void fail(const QString& message)
 {
     std::fprintf(stderr, "qc-host: %s\n", message.toLocal8Bit().constData());
+}
+
+// The hand-over rows are the module's to read once: gone when it has failed to load or has ended.
+// Returns whether they went.
+bool removeHandOver(platform::Database& database)
+{
+    try {
+        if (database.connected() && !database.connectionLost())
+            plantdb::removeHandOverRows(*database.handle());
+        return true;
+    } catch (const platform::Exception& e) {
+        fail(e.message());
+        return false;
+    }
 }
 
 // Saves a picture of every window the module shows (the screen, and any message or error dialog
@@ -88,9 +104,11 @@ int main(int argc, char** argv)
     const QCommandLineOption sqlite(QStringLiteral("sqlite"),
                                     QStringLiteral("SQLite plant folder (default: the demo plant)."),
                                     QStringLiteral("DIR"));
-    const QCommandLineOption postgres(QStringLiteral("postgres"),
-                                      QStringLiteral("PostgreSQL plant: connection string or URI."),
-                                      QStringLiteral("DSN"));
+    const QCommandLineOption postgres(
+        QStringLiteral("postgres"),
+        QStringLiteral("PostgreSQL plant: connection string or URI, without a password (the password comes "
+                       "from setting db_password, PGPASSWORD or ~/.pgpass)."),
+        QStringLiteral("DSN"));
     const QCommandLineOption user(QStringLiteral("user"),
                                   QStringLiteral("Database user (default: installation setting db_user)."),
                                   QStringLiteral("NAME"));
@@ -119,6 +137,23 @@ int main(int argc, char** argv)
         {sqlite, postgres, user, language, company, param, modeless, screenshot, module, failure});
     parser.process(app);
 
+    // What is on a command line every account of the machine reads in the process list, and the
+    // hand-over rows would carry it into the database: a password goes neither way.
+    const auto refusePassword = [](const QString& option) {
+        fail(QStringLiteral("a senha do banco de dados não pode ser passada na linha de comando (%1): "
+                            "informe-a na configuração db_password, em PGPASSWORD ou em ~/.pgpass.")
+                 .arg(option));
+        return 2;
+    };
+    if (parser.isSet(postgres) &&
+        platform::carriesPassword(QStringLiteral("SERVER NAME"), parser.value(postgres)))
+        return refusePassword(QStringLiteral("--postgres"));
+    for (const QString& row : parser.values(param)) {
+        const qsizetype eq = row.indexOf(QLatin1Char('='));
+        if (platform::carriesPassword(eq < 0 ? row : row.left(eq), eq < 0 ? QString() : row.mid(eq + 1)))
+            return refusePassword(QStringLiteral("--param"));
+    }
+
     const QString exeDir = QCoreApplication::applicationDirPath();
     QString server;
     if (parser.isSet(postgres)) {
@@ -138,8 +173,8 @@ int main(int argc, char** argv)
     platform::Database database(QStringLiteral("Host_Base"));
     database.setParams({QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + userName});
     // The suite prepares its session as the module would prepare its own: role, language settings, company.
-    database.afterConnect = [&](platform::Database&) {
-        plantdb::habilitaPapel(*database.handle(),
+    database.afterConnect = [&](platform::Database& db) {
+        plantdb::habilitaPapel(*db.handle(),
                                platform::InstallationSettings::value(QStringLiteral("role_password")));
         platform::Query q(nullptr, QStringLiteral("Host_Base"));
         q.setSql({QStringLiteral("SELECT set_nls_parameters() FROM DUAL")});
@@ -147,6 +182,13 @@ int main(int argc, char** argv)
         q.setSql({QStringLiteral("SELECT set_empresa(:empresa) FROM DUAL")});
         q.paramByName(QStringLiteral("empresa")).setFloat(parser.value(company).toDouble());
         q.execSQL();
+        // What ended sessions left (hand-over rows among it) goes as this one starts; a failure to clear
+        // it keeps nobody from working, and the next session tries again.
+        try {
+            plantdb::purgeEndedSessions(*db.handle());
+        } catch (const platform::DatabaseError& e) {
+            fail(e.message());
+        }
     };
     try {
         database.open();
@@ -163,6 +205,7 @@ int main(int argc, char** argv)
             const qsizetype eq = row.indexOf(QLatin1Char('='));
             if (eq <= 0) {
                 fail(QStringLiteral("parâmetro sem '=': %1").arg(row));
+                removeHandOver(database);
                 return 2;
             }
             q.paramByName(QStringLiteral("name")).setText(QStringLiteral("*BDE*") + row.left(eq));
@@ -172,6 +215,7 @@ int main(int argc, char** argv)
         }
     } catch (const platform::Exception& e) {
         fail(e.message());
+        removeHandOver(database);
         return 2;
     }
 
@@ -182,6 +226,7 @@ int main(int argc, char** argv)
     if (!library) {
         fail(QStringLiteral("não foi possível carregar o módulo %1: %2")
                  .arg(modulePath, QString::fromLocal8Bit(dlerror())));
+        removeHandOver(database);
         return 2;
     }
     auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
@@ -191,6 +236,7 @@ int main(int argc, char** argv)
         fail(QStringLiteral("o módulo %1 não exporta DBSync, Ex_F_BloqueioProducao e LibExit")
                  .arg(modulePath));
         dlclose(library);
+        removeHandOver(database);
         return 2;
     }
 
@@ -203,5 +249,5 @@ int main(int argc, char** argv)
     if (isModeless && !QApplication::topLevelWidgets().isEmpty()) app.exec();
     libExit();
     dlclose(library);
-    return 0;
+    return removeHandOver(database) ? 0 : 2;
 }

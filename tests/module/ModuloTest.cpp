@@ -2,6 +2,7 @@
 #include <tests/support/TestPlant.h>
 
 #include <data/U_Datamodule_Library.h>
+#include <data/U_Rotinas.h>
 #include <forms/common/C_PesquisaGlobal5.h>
 #include <forms/common/U_Erro.h>
 #include <forms/quality/U_BloqueioProducao.h>
@@ -201,6 +202,28 @@ TEST_P(ModuloTest, SecondDBSyncRunsTheWholeAdoptionAgain)
     DBSync(0, host.get(), 0);
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
     EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
+}
+
+// After a run the host's session holds nothing of the module's: its key lists went at LibExit and the
+// hand-over rows when they were read. The session itself goes on.
+TEST_P(ModuloTest, LeavesNoRowsOnTheHostsSession)
+{
+    host->execute(QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES "
+                                 "('*BDE*LANGUAGE', '2', 1)"),
+                  {});
+    DBSync(0, host.get(), 0);
+    const auto rows = [this](const char* view) {
+        return host->execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(view)), {})
+            .at(0, 0)
+            .toLongLong();
+    };
+    EXPECT_EQ(rows("kelda.kelda_session"), 0);
+    InsereClausulaIn(1, QList<QVariant>{7, 8});
+    ASSERT_EQ(rows("kelda.clausula_in"), 2);
+    EXPECT_TRUE(openScreen(false));
+    LibExit();
+    EXPECT_EQ(rows("kelda.clausula_in"), 0);
+    EXPECT_EQ(rows("kelda.kelda_session"), 0);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(ModuloTest);

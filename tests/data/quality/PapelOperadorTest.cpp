@@ -343,7 +343,7 @@ TEST_P(PapelOperadorTest, AMakerWithoutTheRightsIsToldTheCommandsAndMakesThePlan
     const QString conexao =
         servidor + QStringLiteral(" dbname=") + banco + QStringLiteral(" user=") + criador;
     try {
-        plantdb::createPostgresPlant(conexao, kTestRolePassword);
+        plantdb::createPostgresPlant(conexao, testRolePassword());
         ADD_FAILURE() << "made without the owner role";
     } catch (const platform::Exception& e) {
         EXPECT_EQ(e.message(),
@@ -362,7 +362,7 @@ TEST_P(PapelOperadorTest, AMakerWithoutTheRightsIsToldTheCommandsAndMakesThePlan
 
     admin->executeScript(QStringLiteral("GRANT kelda_dono TO %1").arg(criador));
     {
-        auto s = plantdb::createPostgresPlant(conexao, kTestRolePassword);
+        auto s = plantdb::createPostgresPlant(conexao, testRolePassword());
         // Every object belongs to the owner role, none to the login that made it; the session is back to
         // the login's own role.
         EXPECT_EQ(s->execute(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
