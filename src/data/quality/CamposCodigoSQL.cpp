@@ -1,6 +1,7 @@
 #include <data/quality/CamposCodigoSQL.h>
 
 #include <data/AliasBanco.h>
+#include <data/PermissaoEmpresa.h>
 #include <data/U_Rotinas.h>
 #include <platform/db/Query.h>
 
@@ -35,11 +36,13 @@ QString tipoMotivo(Operacao tipo)
     return QStringLiteral("'") + QLatin1String(LetraOperacao(tipo)) + QStringLiteral("'");
 }
 
-// "company equal to X unless 0", for a list: the company written as a numeric literal, or nothing.
+// "company equal to X unless 0", for a list: the company written as a numeric literal; and in every case
+// a company the user may work with, so that 0 lists the permitted companies only.
 QString empresaDe(const QString& coluna, CodigoEmpresa empresa)
 {
-    return empresa != 0 ? QStringLiteral(" AND ") + coluna + QStringLiteral(" = ") + LiteralNumerico(empresa)
-                        : QString();
+    return (empresa != 0 ? QStringLiteral(" AND ") + coluna + QStringLiteral(" = ") + LiteralNumerico(empresa)
+                         : QString()) +
+           PermissaoEmpresa::Condicao(coluna);
 }
 
 // A catalogue's description column through the shared lookup; none when no row matches.
@@ -148,8 +151,8 @@ QString ListaAlmoxarifados(CodigoEmpresa empresa)
 {
     return QStringLiteral(
                "SELECT codigo_almoxarifado \"Código\", nome \"Almoxarifado\" FROM KELDA_MAT.V_ALMOXARIFADO "
-               "WHERE codigo_empresa = %1 ORDER BY codigo_almoxarifado")
-        .arg(LiteralNumerico(empresa));
+               "WHERE codigo_empresa = %1%2 ORDER BY codigo_almoxarifado")
+        .arg(LiteralNumerico(empresa), PermissaoEmpresa::Condicao(QStringLiteral("codigo_empresa")));
 }
 
 std::optional<QString> DescricaoLinhaProducao(qint64 linha)
@@ -229,6 +232,7 @@ std::optional<DescricaoCodigo> OrdemVenda(CodigoEmpresa empresa, qint64 codigo)
     q.setText(QStringLiteral("SELECT OV.DESCRICAO FROM KELDA_VEN.ORDEM_VENDA OV "
                              "JOIN KELDA_FIS.PAIS P ON OV.PAIS_DESTINO = P.ID_PAIS "
                              "WHERE OV.ID_ORDEM_VENDA = :CHAVE") +
+              PermissaoEmpresa::Condicao(QStringLiteral("OV.CODIGO_EMPRESA")) +
               (empresa != 0 ? QStringLiteral(" AND OV.CODIGO_EMPRESA = :CODIGO_EMPRESA") : QString()));
     q.paramByName(QStringLiteral("CHAVE")).setInteger(codigo);
     if (empresa != 0) q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setInteger(empresa);
