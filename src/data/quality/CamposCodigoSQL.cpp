@@ -313,10 +313,11 @@ QString ListaRecepcoes(CodigoEmpresa empresa)
 
 QString ListaBoletins()
 {
-    return QStringLiteral(
-        "SELECT B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.CODIGO_CLIENTE \"Cliente\", "
-        "C.RAZAO_SOCIAL \"Razão Social\" FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV B "
-        "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE");
+    return QStringLiteral("SELECT B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.CODIGO_CLIENTE "
+                          "\"Cliente\", "
+                          "C.RAZAO_SOCIAL \"Razão Social\" FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV B "
+                          "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE WHERE 1 = 1") +
+           PermissaoEmpresa::Condicao(QStringLiteral("B.CODIGO_EMPRESA"));
 }
 
 QString ListaRastreioOrigem(ColunaRastreio coluna, CodigoEmpresa empresa, qint64 ordemRecebimento)
@@ -395,7 +396,8 @@ QString ListaPedidosDevolucao(qint64 boletim)
                "Social\", C.NOME_FANTAZIA \"Fantasia\" FROM KELDA_VEN.PEDIDO P "
                "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
                "LEFT JOIN KELDA_VEN.BOLETIM_OCORRENCIA_DEV O ON O.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO") +
-           comBoletim + QStringLiteral(" ORDER BY P.DATA_EMISSAO DESC, P.SEQUENCIAL_PEDIDO");
+           comBoletim + PermissaoEmpresa::Condicao(QStringLiteral("P.CODIGO_EMPRESA")) +
+           QStringLiteral(" ORDER BY P.DATA_EMISSAO DESC, P.SEQUENCIAL_PEDIDO");
 }
 
 std::optional<BoletimDevolucao> BoletimDeDevolucao(qint64 boletim)
@@ -429,6 +431,7 @@ QString ListaBoletinsDevolucao(qint64 pedido)
                "C.NOME_FANTAZIA \"Fantasia\" FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV BO "
                "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = BO.CODIGO_CLIENTE "
                "WHERE BO.GERA_RECEPCAO_FISICA = 1") +
+           PermissaoEmpresa::Condicao(QStringLiteral("BO.CODIGO_EMPRESA")) +
            (pedido != 0 ? QStringLiteral(" AND BO.SEQUENCIAL_PEDIDO = ") + LiteralNumerico(pedido)
                         : QString()) +
            QStringLiteral(" AND EXISTS (SELECT 1 FROM KELDA_VEN.LOTE_DEVOLUCAO LD "
