@@ -1,6 +1,7 @@
 #include <data/labels/ConsultaEtiqueta.h>
 
 #include <data/AliasBanco.h>
+#include <data/PermissaoEmpresa.h>
 #include <platform/db/Query.h>
 
 namespace {
@@ -137,6 +138,7 @@ QStringList ConsultaEtiquetaSQL()
         QStringLiteral("  LEFT JOIN KELDA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = "
                        "BO.SEQUENCIAL_NOTA_ENTRADA"),
         QStringLiteral(" WHERE L.NUMERO_CAIXA = :numero_caixa"),
+        QStringLiteral("  ") + PermissaoEmpresa::Condicao(QStringLiteral("ALM.CODIGO_EMPRESA")),
         QStringLiteral(" UNION ALL"),
         // Reversed labels: their reversal instead of a return.
         QStringLiteral("SELECT 1 ESTORNADA,"),
@@ -160,6 +162,7 @@ QStringList ConsultaEtiquetaSQL()
         QStringLiteral(
             "  LEFT JOIN KELDA_PCP.MOTIVO_ESTORNO_PRODUCAO ME ON ME.ID_MOTIVO_ESTORNO = L.ID_MOTIVO_ESTORNO"),
         QStringLiteral(" WHERE L.NUMERO_CAIXA = :numero_caixa"),
+        QStringLiteral("  ") + PermissaoEmpresa::Condicao(QStringLiteral("ALM.CODIGO_EMPRESA")),
         QStringLiteral("       ) TMP"),
         QStringLiteral(
             "  LEFT JOIN KELDA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = TMP.ID_DESTINO_ABATE"),

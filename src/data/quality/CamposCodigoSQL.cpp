@@ -1,6 +1,7 @@
 #include <data/quality/CamposCodigoSQL.h>
 
 #include <data/AliasBanco.h>
+#include <data/PermissaoEmpresa.h>
 #include <data/U_Rotinas.h>
 #include <platform/db/Query.h>
 
@@ -35,11 +36,13 @@ QString tipoMotivo(Operacao tipo)
     return QStringLiteral("'") + QLatin1String(LetraOperacao(tipo)) + QStringLiteral("'");
 }
 
-// "company equal to X unless 0", for a list: the company written as a numeric literal, or nothing.
+// "company equal to X unless 0", for a list: the company written as a numeric literal; and in every case
+// a company the user may work with, so that 0 lists the permitted companies only.
 QString empresaDe(const QString& coluna, CodigoEmpresa empresa)
 {
-    return empresa != 0 ? QStringLiteral(" AND ") + coluna + QStringLiteral(" = ") + LiteralNumerico(empresa)
-                        : QString();
+    return (empresa != 0 ? QStringLiteral(" AND ") + coluna + QStringLiteral(" = ") + LiteralNumerico(empresa)
+                         : QString()) +
+           PermissaoEmpresa::Condicao(coluna);
 }
 
 // A catalogue's description column through the shared lookup; none when no row matches.
@@ -148,8 +151,8 @@ QString ListaAlmoxarifados(CodigoEmpresa empresa)
 {
     return QStringLiteral(
                "SELECT codigo_almoxarifado \"Código\", nome \"Almoxarifado\" FROM KELDA_MAT.V_ALMOXARIFADO "
-               "WHERE codigo_empresa = %1 ORDER BY codigo_almoxarifado")
-        .arg(LiteralNumerico(empresa));
+               "WHERE codigo_empresa = %1%2 ORDER BY codigo_almoxarifado")
+        .arg(LiteralNumerico(empresa), PermissaoEmpresa::Condicao(QStringLiteral("codigo_empresa")));
 }
 
 std::optional<QString> DescricaoLinhaProducao(qint64 linha)
@@ -229,6 +232,7 @@ std::optional<DescricaoCodigo> OrdemVenda(CodigoEmpresa empresa, qint64 codigo)
     q.setText(QStringLiteral("SELECT OV.DESCRICAO FROM KELDA_VEN.ORDEM_VENDA OV "
                              "JOIN KELDA_FIS.PAIS P ON OV.PAIS_DESTINO = P.ID_PAIS "
                              "WHERE OV.ID_ORDEM_VENDA = :CHAVE") +
+              PermissaoEmpresa::Condicao(QStringLiteral("OV.CODIGO_EMPRESA")) +
               (empresa != 0 ? QStringLiteral(" AND OV.CODIGO_EMPRESA = :CODIGO_EMPRESA") : QString()));
     q.paramByName(QStringLiteral("CHAVE")).setInteger(codigo);
     if (empresa != 0) q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setInteger(empresa);
@@ -309,10 +313,11 @@ QString ListaRecepcoes(CodigoEmpresa empresa)
 
 QString ListaBoletins()
 {
-    return QStringLiteral(
-        "SELECT B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.CODIGO_CLIENTE \"Cliente\", "
-        "C.RAZAO_SOCIAL \"Razão Social\" FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV B "
-        "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE");
+    return QStringLiteral("SELECT B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.CODIGO_CLIENTE "
+                          "\"Cliente\", "
+                          "C.RAZAO_SOCIAL \"Razão Social\" FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV B "
+                          "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE WHERE 1 = 1") +
+           PermissaoEmpresa::Condicao(QStringLiteral("B.CODIGO_EMPRESA"));
 }
 
 QString ListaRastreioOrigem(ColunaRastreio coluna, CodigoEmpresa empresa, qint64 ordemRecebimento)
@@ -391,7 +396,8 @@ QString ListaPedidosDevolucao(qint64 boletim)
                "Social\", C.NOME_FANTAZIA \"Fantasia\" FROM KELDA_VEN.PEDIDO P "
                "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
                "LEFT JOIN KELDA_VEN.BOLETIM_OCORRENCIA_DEV O ON O.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO") +
-           comBoletim + QStringLiteral(" ORDER BY P.DATA_EMISSAO DESC, P.SEQUENCIAL_PEDIDO");
+           comBoletim + PermissaoEmpresa::Condicao(QStringLiteral("P.CODIGO_EMPRESA")) +
+           QStringLiteral(" ORDER BY P.DATA_EMISSAO DESC, P.SEQUENCIAL_PEDIDO");
 }
 
 std::optional<BoletimDevolucao> BoletimDeDevolucao(qint64 boletim)
@@ -425,6 +431,7 @@ QString ListaBoletinsDevolucao(qint64 pedido)
                "C.NOME_FANTAZIA \"Fantasia\" FROM KELDA_VEN.BOLETIM_OCORRENCIA_DEV BO "
                "JOIN KELDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = BO.CODIGO_CLIENTE "
                "WHERE BO.GERA_RECEPCAO_FISICA = 1") +
+           PermissaoEmpresa::Condicao(QStringLiteral("BO.CODIGO_EMPRESA")) +
            (pedido != 0 ? QStringLiteral(" AND BO.SEQUENCIAL_PEDIDO = ") + LiteralNumerico(pedido)
                         : QString()) +
            QStringLiteral(" AND EXISTS (SELECT 1 FROM KELDA_VEN.LOTE_DEVOLUCAO LD "

@@ -11,7 +11,8 @@
 //
 // A description runs on "Data_Base" with the operator's code as a bound parameter and gives nothing when
 // no row matches. A lookup list is the SELECT the code lookup dialog wraps and shows; what enters its
-// text are fixed letters and numeric literals only. A company of 0 restricts nothing.
+// text are fixed letters and numeric literals only. A list of a company's rows lists only rows of companies
+// the user may work with; a company of 0 restricts to those.
 namespace CamposCodigoSQL {
 
 // ----- the block dialog and the documents tab ----------------------------------------------------

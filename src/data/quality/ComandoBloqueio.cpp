@@ -1,5 +1,6 @@
 #include <data/quality/ComandoBloqueio.h>
 
+#include <data/PermissaoEmpresa.h>
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/Session.h>
@@ -145,6 +146,21 @@ constexpr const char* kFechaRegistros = QC_REGISTRA_LIBERACAO "AND DATA_DESBLOQU
 // Each step of a partial release is recorded on the return record, open or released before.
 constexpr const char* kRegistraLiberacaoParcial = QC_REGISTRA_LIBERACAO;
 #undef QC_REGISTRA_LIBERACAO
+// The companies the write touches that the user may no longer work with, smallest first: the labels of
+// key lists 1 and 10, the block records of key list 9 and, for a block, the new record's company. Asked
+// after the lock and the key lists, inside the transaction, so that a grid opened before a permission
+// was withdrawn cannot write.
+constexpr const char* kEmpresaNaoPermitida =
+    "SELECT MIN(X.CODIGO_EMPRESA) EMPRESA FROM ("
+    "SELECT AL.CODIGO_EMPRESA FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL "
+    "WHERE CL.CHAVE IN (1, 10)) "
+    "UNION ALL SELECT B.CODIGO_EMPRESA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
+    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL "
+    "WHERE CL.CHAVE = 9) "
+    "UNION ALL SELECT CAST(:CODIGO_EMPRESA AS INTEGER) FROM DUAL WHERE CAST(:NOVO_REGISTRO AS INTEGER) = 1"
+    ") X WHERE X.CODIGO_EMPRESA NOT IN (SELECT EP.CODIGO_EMPRESA FROM KELDA.EMPRESAS_PERMITIDAS EP)";
 constexpr const char* kRegistroAberto = "SELECT COUNT(*) QTDE FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA "
                                         "WHERE ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA "
                                         "AND DATA_DESBLOQUEIO IS NULL";
@@ -222,6 +238,16 @@ private:
     bool m_feita = false;
 };
 
+// Refuses the write, before it changes anything, when it touches a company the user may not work with;
+// the transaction then rolls back whole.
+void verificaEmpresas(Executor& sql, bool novoRegistro)
+{
+    sql.valores.insert(QStringLiteral("NOVO_REGISTRO"), novoRegistro ? 1 : 0);
+    const platform::ResultSet rs = sql(kEmpresaNaoPermitida);
+    if (rs.rowCount() > 0 && !rs.at(0, 0).isNull())
+        throw EmpresaNaoPermitida(CodigoEmpresa(rs.at(0, 0).toLongLong()));
+}
+
 // Empties key lists 1, 9 and 10: a write sees only the keys it was handed.
 void limpaListas(Executor& sql)
 {
@@ -298,6 +324,7 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
     switch (entrada.operacao) {
     case OperacaoBloqueio::Bloqueio:
         preencheLista(sql, ListaChaves::Etiquetas, chaves);
+        verificaEmpresas(sql, true);
         r.selecionadas = chaves.size();
         // Labels blocked by another operator since they were selected are already held elsewhere:
         // with none left there is nothing to block and no record is written.
@@ -311,6 +338,7 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
         break;
     case OperacaoBloqueio::DesbloqueioEtiquetas:
         preencheLista(sql, ListaChaves::Etiquetas, chaves);
+        verificaEmpresas(sql, false);
         r.selecionadas = chaves.size();
         r.gravadas = sql.executa(kHistoricoDesbloqueioEtiquetas);
         sql.executa(kDesmarcaEtiquetas);
@@ -318,6 +346,7 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
         break;
     case OperacaoBloqueio::LiberacaoRegistros:
         preencheLista(sql, ListaChaves::Registros, chaves);
+        verificaEmpresas(sql, false);
         r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros);
         break;
     case OperacaoBloqueio::LiberacaoDocumento:
@@ -325,12 +354,14 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
         sql.valores.insert(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), qlonglong(entrada.registro));
         if (sql.valor(kRegistroAberto) == 0) break;
         preencheLista(sql, ListaChaves::Registros, {entrada.registro});
+        verificaEmpresas(sql, false);
         r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros);
         r.registro = entrada.registro;
         break;
     case OperacaoBloqueio::LiberacaoParcial:
         preencheLista(sql, ListaChaves::Registros, {entrada.registro});
         preencheLista(sql, ListaChaves::EtiquetasParciais, chaves);
+        verificaEmpresas(sql, false);
         r.selecionadas = chaves.size();
         sql.valores.insert(QStringLiteral("ULTIMO_HISTORICO"), qlonglong(sql.valor(kUltimoHistorico)));
         r.gravadas = sql.executa(kHistoricoLiberacaoParcial);

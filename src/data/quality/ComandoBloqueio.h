@@ -52,7 +52,10 @@ struct ResultadoBloqueio
 
 // The block dialog's write. It takes the plant-wide write lock, fills the session's key list with the
 // keys and runs the set-based statements, all in one transaction on the session it is given; any failure,
-// also in opening the transaction, rolls back the whole and reaches the caller as the exception.
+// also in opening the transaction, rolls back the whole and reaches the caller as the exception. A write
+// that touches a company the user may not work with (a listed label's, a listed record's, a new
+// record's) is refused inside the transaction, once the keys are listed, with EmpresaNaoPermitida
+// naming the smallest such company.
 class ComandoBloqueio
 {
 public:

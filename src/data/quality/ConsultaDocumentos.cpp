@@ -1,5 +1,6 @@
 #include <data/quality/ConsultaDocumentos.h>
 
+#include <data/PermissaoEmpresa.h>
 #include <data/U_SecoesSQL.h>
 #include <platform/db/Query.h>
 
@@ -172,6 +173,7 @@ QStringList ConsultaDocumentosSQL()
         QStringLiteral(
             "                        WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA)"),
         QStringLiteral("           AND B.CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS NUMERIC)"),
+        QStringLiteral("          ") + PermissaoEmpresa::Condicao(QStringLiteral("B.CODIGO_EMPRESA")),
         // With blocking by return switched on, return blocks belong to the returns tab.
         QStringLiteral("           AND (CAST(:ATIVA_BLOQUEIO_DEVOLUCAO AS INTEGER) <> 1 OR "
                        "B.ID_BOLETIM_OCORRENCIA_DEV IS NULL)"),
@@ -279,6 +281,7 @@ QStringList ConsultaDevolucoesSQL()
         QStringLiteral(
             "                OR B.ID_BOLETIM_OCORRENCIA_DEV = CAST(:ID_BOLETIM_OCORRENCIA_DEV AS NUMERIC))"),
         QStringLiteral("           AND B.CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS NUMERIC)"),
+        QStringLiteral("          ") + PermissaoEmpresa::Condicao(QStringLiteral("B.CODIGO_EMPRESA")),
     };
     sql << CondicaoDocumento();
     sql << QStringList{

@@ -1,5 +1,7 @@
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
 
+#include <data/PermissaoEmpresa.h>
+
 namespace {
 
 // The label's columns the screen's search and a block record's labels share, from the label's id to its
@@ -158,6 +160,8 @@ QStringList ConsultaEtiquetasSQL()
             "                    AND BL.ID_BOLETIM_OCORRENCIA_DEV = LD.ID_BOLETIM_OCORRENCIA_DEV))"),
         QStringLiteral("           AND (COALESCE(LE.BLOQUEADO, 0) = CAST(:BLOQUEADO AS INTEGER) OR "
                        "CAST(:BLOQUEADO AS INTEGER) = 2)"),
+        // Only labels of the companies the user may work with, whatever company the filter names.
+        QStringLiteral("          ") + PermissaoEmpresa::Condicao(QStringLiteral("AL.CODIGO_EMPRESA")),
         QStringLiteral(
             "           /*P_EMPRESA(I)*/ AND AL.CODIGO_EMPRESA = :CODIGO_EMPRESA /*P_EMPRESA(F)*/"),
         QStringLiteral("           /*P_ALMOXARIFADO(I)*/ AND LE.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO "
@@ -254,6 +258,7 @@ QStringList ConsultaEtiquetasDoBloqueioSQL(bool somenteBloqueadas)
         "  JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA");
     sql << JuncoesEtiqueta({});
     sql << QStringLiteral(" WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA");
+    sql << QStringLiteral("  ") + PermissaoEmpresa::Condicao(QStringLiteral("AL.CODIGO_EMPRESA"));
     if (somenteBloqueadas) sql << QStringLiteral("   AND COALESCE(LE.BLOQUEADO, 0) = 1");
     sql << QStringLiteral(" ORDER BY PR.CODIGO_PRODUTO, LE.DATA_PRODUCAO, LE.ID_LOTE_ENTRADA");
     return sql;

@@ -1,6 +1,7 @@
 #include <forms/quality/GravaBloqueio.h>
 
 #include <data/AliasBanco.h>
+#include <data/PermissaoEmpresa.h>
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/db/Database.h>
@@ -33,6 +34,10 @@ bool GravaBloqueio(const EntradaBloqueio& entrada, ResultadoBloqueio& resultado,
         conexaoCaiu = sessao.connectionLost();
     } catch (const platform::SilentAbort&) {
         throw;
+    } catch (const EmpresaNaoPermitida& e) {
+        // A refusal, not a failure: the operator reads why, and nothing was written.
+        platform::Dialogs::current().warning(e.message());
+        return false;
     } catch (const platform::CommitOutcomeUnknown& e) {
         platform::Dialogs::current().error(e.message());
         return false;

@@ -4,6 +4,7 @@
 #include "ui_U_BloqueioProducao.h"
 
 #include <data/AliasBanco.h>
+#include <data/PermissaoEmpresa.h>
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
@@ -574,12 +575,13 @@ void TF_BloqueioProducao::B_LocalizarClick()
             f.numeroCaixa = edtEtiqueta->text().trimmed();
         }
     }
-    // 4, 5. Company and stock location are mandatory.
+    // 4, 5. Company and stock location are mandatory; the company one the user may work with.
     if (Empresa() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
         edtEmpresa->setFocus();
         return;
     }
+    VerificaPermissaoEmpresa(Empresa());
     if (edtAlmoxarifado->value() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Almoxarifado!"));
         edtAlmoxarifado->setFocus();
@@ -968,6 +970,13 @@ void TF_BloqueioProducao::edtEtiquetaExit()
     const QString numero = pallet ? texto.mid(1) : texto;
     Guarda fim{vExecutandoOnExit};
     const std::optional<EtiquetaLocalizada> etiqueta = LocalizaEtiqueta(texto);
+    // A label of a company the user may not work with fills nothing: its company would open the way to
+    // that company's labels.
+    if (etiqueta && !PermissaoEmpresa::Permitida(etiqueta->empresa)) {
+        Dialogs::current().warning(PermissaoEmpresa::Mensagem(etiqueta->empresa));
+        edtEtiqueta->clear();
+        platform::abortSilently();
+    }
     if (!etiqueta) {
         Dialogs::current().warning(QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
         edtEtiqueta->clear();
@@ -1034,6 +1043,7 @@ void TF_BloqueioProducao::lblMostrarRastreioOrigemClick()
 void TF_BloqueioProducao::B_ConsultaEtiquetaClick()
 {
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty() || Q_LoteEntrada->recNo() < 0) return;
+    VerificaEmpresaLinhaAtual();
     TF_ConsultaEtiqueta consulta(this);
     consulta.AbrirFormModoConsulta(Q_LoteEntrada->asString(QStringLiteral("NUMERO_CAIXA")));
 }

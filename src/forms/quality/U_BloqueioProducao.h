@@ -212,6 +212,12 @@ public:
     // Screen fields
     // The company of the company field: the one code every search and write of the screen takes.
     CodigoEmpresa Empresa() const;
+    // Ends the handler with the warning "Usuário sem permissão para a empresa N." when the user may not
+    // work with the company.
+    void VerificaPermissaoEmpresa(CodigoEmpresa empresa);
+    // The same for the company of the current row of the active tab's grid (a label's, or a block
+    // record's); nothing without a current row.
+    void VerificaEmpresaLinhaAtual();
     CodigoEmpresa empresaCorrente = 0;
     bool vExecutandoOnExit = false;
     int V_AtivaBloqueioDevolucao = 0;

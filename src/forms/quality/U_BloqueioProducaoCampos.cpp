@@ -2,6 +2,7 @@
 // with the own exit rules of the fields that have one.
 #include <forms/quality/U_BloqueioProducao.h>
 
+#include <data/PermissaoEmpresa.h>
 #include <data/U_Rotinas.h>
 #include <data/quality/CamposCodigoSQL.h>
 #include <forms/common/ControleCampoCodigo.h>
@@ -190,6 +191,15 @@ void TF_BloqueioProducao::edtEmpresaExit()
         Dialogs::current().warning(QStringLiteral("Empresa não Encontrada!"));
         edtEmpresa->clear();
         lblEmpresa->clear();
+        platform::abortSilently();
+    }
+    // A company the user may not work with is refused like an unknown one, and the operator stays on
+    // the field to type another.
+    if (!PermissaoEmpresa::Permitida(CodigoEmpresa(edtEmpresa->value()))) {
+        Dialogs::current().warning(PermissaoEmpresa::Mensagem(CodigoEmpresa(edtEmpresa->value())));
+        edtEmpresa->clear();
+        lblEmpresa->clear();
+        edtEmpresa->setFocus();
         platform::abortSilently();
     }
     lblEmpresa->setText(*nome);

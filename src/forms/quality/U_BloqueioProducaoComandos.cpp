@@ -5,12 +5,38 @@
 #include <forms/quality/U_BloqueioProducaoDetalheDocumento.h>
 #include <forms/quality/U_BloqueioProducaoDetalheEtiqueta.h>
 
+#include <data/PermissaoEmpresa.h>
 #include <data/quality/ComandoBloqueio.h>
+#include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
 
 #include <memory>
 
 using platform::Dialogs;
+
+void TF_BloqueioProducao::VerificaPermissaoEmpresa(CodigoEmpresa empresa)
+{
+    if (PermissaoEmpresa::Permitida(empresa)) return;
+    Dialogs::current().warning(PermissaoEmpresa::Mensagem(empresa));
+    platform::abortSilently();
+}
+
+void TF_BloqueioProducao::VerificaEmpresaLinhaAtual()
+{
+    QWidget* aba = PgC_ControleQualidade->currentWidget();
+    std::optional<CodigoEmpresa> empresa;
+    if (aba == TbS_Etiquetas) {
+        if (!Q_LoteEntrada->active() || Q_LoteEntrada->recNo() < 0) return;
+        empresa = PermissaoEmpresa::DaEtiqueta(Q_LoteEntrada->asInteger(QStringLiteral("ID_LOTE_ENTRADA")));
+    } else {
+        platform::Query* q =
+            aba == TbS_DocumentosBloqueados ? Qr_Bloqueio_Lote_Entrada : Qr_Bloqueio_Devolucao;
+        if (!q->active() || q->recNo() < 0) return;
+        empresa = PermissaoEmpresa::DoRegistro(q->asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
+    }
+    // A row whose label or record is gone meanwhile has no company to refuse; its command finds nothing.
+    if (empresa) VerificaPermissaoEmpresa(*empresa);
+}
 
 bool TF_BloqueioProducao::ChavesSelecionadas(OperacaoBloqueio op, QList<qint64>& chaves)
 {
@@ -58,6 +84,9 @@ bool TF_BloqueioProducao::ChavesSelecionadas(OperacaoBloqueio op, QList<qint64>&
 void TF_BloqueioProducao::B_BloquearClick()
 {
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty()) return;
+    // The new block record takes the company of the field.
+    VerificaPermissaoEmpresa(Empresa());
+    VerificaEmpresaLinhaAtual();
     if (ContaSelecionados() == 0) {
         Dialogs::current().warning(
             QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!"));
@@ -94,6 +123,7 @@ void TF_BloqueioProducao::B_DesbloquearClick()
         confirmacao = QStringLiteral("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?");
     }
     if (!consulta->active() || consulta->isEmpty()) return;
+    VerificaEmpresaLinhaAtual();
     const int marcados = ContaSelecionados();
     if (marcados == 0) {
         Dialogs::current().warning(
@@ -124,6 +154,7 @@ void TF_BloqueioProducao::B_DesbloquearClick()
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()
 {
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->recNo() < 0) return;
+    VerificaEmpresaLinhaAtual();
     TF_BloqueioProducaoDetalheEtiqueta dialogo(this);
     // The label's latest history row: how it was blocked.
     dialogo.Abre(Q_LoteEntrada->asInteger(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA")));
@@ -153,6 +184,7 @@ bool TemLinhaAtual(const platform::Query& consulta)
 void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
 {
     if (!TemLinhaAtual(*Qr_Bloqueio_Lote_Entrada)) return;
+    VerificaEmpresaLinhaAtual();
     TF_BloqueioProducaoDetalheDocumento dialogo(this);
     if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Lote_Entrada)) B_LocalizarClick();
 }
@@ -160,6 +192,7 @@ void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
 void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
 {
     if (!TemLinhaAtual(*Qr_Bloqueio_Devolucao)) return;
+    VerificaEmpresaLinhaAtual();
     TF_BloqueioProducaoDetalheDevolucao dialogo(this);
     if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Devolucao)) B_LocalizarClick();
 }

@@ -89,6 +89,7 @@ void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaBeforeOpen()
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
+    VerificaPermissaoEmpresa(CodigoEmpresa(edtEmpresa->value()));
     FiltroDocumentos f;
     f.periodo = PeriodoVerificado(CkB_DataBloqueio, Edt_DataBloqueioInicio, Edt_DataBloqueioFinal);
     f.empresa = CodigoEmpresa(edtEmpresa->value());
@@ -165,6 +166,7 @@ void TF_BloqueioProducao::Qr_Bloqueio_DevolucaoBeforeOpen()
         edtEmpresa->setFocus();
         platform::abortSilently();
     }
+    VerificaPermissaoEmpresa(CodigoEmpresa(edtEmpresa->value()));
     FiltroDevolucoes f;
     f.periodo = PeriodoVerificado(CkB_Periodo, Edt_PeriodoInicio, Edt_PeriodoFinal);
     f.empresa = CodigoEmpresa(edtEmpresa->value());
