@@ -86,8 +86,8 @@ END $$;
 CREATE TRIGGER tg_bloqueio_lote_entrada_altera BEFORE UPDATE ON kelda_pcp.bloqueio_lote_entrada
     FOR EACH ROW EXECUTE FUNCTION public.registra_liberacao();
 
--- A label's flag follows its history: each label whose flag the statement changed has a history row of
--- this transaction with the new value. One set-based test per statement, however many labels it wrote.
+-- A label's flag follows its history: each label an operator's statement wrote has a history row of this
+-- transaction with the new value. One set-based test per statement, however many labels it wrote.
 CREATE OR REPLACE FUNCTION public.confere_marca_bloqueio() RETURNS TRIGGER LANGUAGE plpgsql
 SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -97,16 +97,21 @@ BEGIN
         RETURN NULL;
     END IF;
     x := public.transacao_atual();
-    IF EXISTS (SELECT 1 FROM novas n JOIN antigas a ON a.id_lote_entrada = n.id_lote_entrada
-                WHERE COALESCE(n.bloqueado, 0) <> COALESCE(a.bloqueado, 0)
-                  AND NOT EXISTS (SELECT 1 FROM kelda_pcp.hist_bloqueio_lote_entrada h
-                                   WHERE h.id_lote_entrada = n.id_lote_entrada
-                                     AND h.bloqueado = COALESCE(n.bloqueado, 0) AND h.xmin = x)) THEN
+    -- The role may write the flag alone, so every row the statement wrote is a flag write (the module's
+    -- statements write only labels whose flag they change).
+    -- A scalar sub-select per label, not NOT EXISTS: the engine then looks each label's history up through
+    -- IX_HIST_BLOQ_LE_LOTE. As an anti-join it may scan the history once per label when its statistics
+    -- are older than the rows this transaction wrote (minutes on ten thousand labels).
+    IF EXISTS (SELECT 1 FROM novas n
+                WHERE (SELECT 1 FROM kelda_pcp.hist_bloqueio_lote_entrada h
+                        WHERE h.id_lote_entrada = n.id_lote_entrada
+                          AND h.bloqueado = COALESCE(n.bloqueado, 0) AND h.xmin = x
+                        LIMIT 1) IS NULL) THEN
         RAISE EXCEPTION 'A marca de bloqueio de uma etiqueta só muda com o registro no histórico de bloqueio.'
             USING ERRCODE = '42501';
     END IF;
     RETURN NULL;
 END $$;
 CREATE TRIGGER tg_lote_entrada_bloqueado AFTER UPDATE ON kelda_pcp.lote_entrada
-    REFERENCING OLD TABLE AS antigas NEW TABLE AS novas
+    REFERENCING NEW TABLE AS novas
     FOR EACH STATEMENT EXECUTE FUNCTION public.confere_marca_bloqueio();
