@@ -214,6 +214,9 @@ TEST_P(PermissaoEmpresaTest, TheRuleIsTheLookupListsOne)
     EXPECT_TRUE(PermissaoEmpresa::Permitida(1));
     EXPECT_FALSE(PermissaoEmpresa::Permitida(2));
     EXPECT_FALSE(PermissaoEmpresa::Permitida(99));
+    EXPECT_TRUE(PermissaoEmpresa::Recusada(2));
+    EXPECT_FALSE(PermissaoEmpresa::Recusada(1));
+    EXPECT_FALSE(PermissaoEmpresa::Recusada(99)); // no such company: nothing to refuse, nothing found
     EXPECT_EQ(PermissaoEmpresa::DaEtiqueta(b1), std::optional<CodigoEmpresa>(2));
     EXPECT_EQ(PermissaoEmpresa::DaEtiqueta(999999), std::nullopt);
     EXPECT_EQ(PermissaoEmpresa::DoRegistro(r3), std::optional<CodigoEmpresa>(3));
