@@ -35,6 +35,17 @@ bool Permitida(CodigoEmpresa empresa)
     return !q.isEmpty() && q.asInteger(QStringLiteral("PERMITIDA")) == 1;
 }
 
+bool Recusada(CodigoEmpresa empresa)
+{
+    platform::Query q(nullptr, AliasBanco);
+    q.setText(QStringLiteral("SELECT COUNT(*) QTDE FROM KELDA_FIS.EMPRESA E "
+                             "WHERE E.CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS INTEGER) "
+                             "AND permissao_empresa(E.CODIGO_EMPRESA) = 0"));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setInteger(empresa);
+    q.open();
+    return q.asInteger(QStringLiteral("QTDE")) > 0;
+}
+
 std::optional<CodigoEmpresa> DaEtiqueta(qint64 idLoteEntrada)
 {
     return empresaDe(QStringLiteral("SELECT AL.CODIGO_EMPRESA FROM KELDA_PCP.LOTE_ENTRADA LE "

@@ -18,6 +18,10 @@ QString Mensagem(CodigoEmpresa empresa);
 // Whether the session's user may work with the company.
 bool Permitida(CodigoEmpresa empresa);
 
+// Whether the company is one of the plant's that the user may not work with. A code of no company is not
+// refused here: what it selects is nothing, as it always was.
+bool Recusada(CodigoEmpresa empresa);
+
 // The company of a label (its stock location's), none when the label does not exist.
 std::optional<CodigoEmpresa> DaEtiqueta(qint64 idLoteEntrada);
 

@@ -1043,7 +1043,7 @@ void TF_BloqueioProducao::lblMostrarRastreioOrigemClick()
 void TF_BloqueioProducao::B_ConsultaEtiquetaClick()
 {
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty() || Q_LoteEntrada->recNo() < 0) return;
-    VerificaEmpresaLinhaAtual();
+    VerificaEmpresaLinhaAtual(*Q_LoteEntrada);
     TF_ConsultaEtiqueta consulta(this);
     consulta.AbrirFormModoConsulta(Q_LoteEntrada->asString(QStringLiteral("NUMERO_CAIXA")));
 }

@@ -212,12 +212,12 @@ public:
     // Screen fields
     // The company of the company field: the one code every search and write of the screen takes.
     CodigoEmpresa Empresa() const;
-    // Ends the handler with the warning "Usuário sem permissão para a empresa N." when the user may not
-    // work with the company.
+    // Ends the handler with the warning "Usuário sem permissão para a empresa N." when the company is one
+    // the user may not work with (a code of no company selects nothing and passes).
     void VerificaPermissaoEmpresa(CodigoEmpresa empresa);
-    // The same for the company of the current row of the active tab's grid (a label's, or a block
-    // record's); nothing without a current row.
-    void VerificaEmpresaLinhaAtual();
+    // The same for the company of the current row of `consulta`: a label's on the labels grid, a block
+    // record's on the documents and returns grids; nothing without a current row.
+    void VerificaEmpresaLinhaAtual(const platform::Query& consulta);
     CodigoEmpresa empresaCorrente = 0;
     bool vExecutandoOnExit = false;
     int V_AtivaBloqueioDevolucao = 0;

@@ -16,24 +16,18 @@ using platform::Dialogs;
 
 void TF_BloqueioProducao::VerificaPermissaoEmpresa(CodigoEmpresa empresa)
 {
-    if (PermissaoEmpresa::Permitida(empresa)) return;
+    if (!PermissaoEmpresa::Recusada(empresa)) return;
     Dialogs::current().warning(PermissaoEmpresa::Mensagem(empresa));
     platform::abortSilently();
 }
 
-void TF_BloqueioProducao::VerificaEmpresaLinhaAtual()
+void TF_BloqueioProducao::VerificaEmpresaLinhaAtual(const platform::Query& consulta)
 {
-    QWidget* aba = PgC_ControleQualidade->currentWidget();
-    std::optional<CodigoEmpresa> empresa;
-    if (aba == TbS_Etiquetas) {
-        if (!Q_LoteEntrada->active() || Q_LoteEntrada->recNo() < 0) return;
-        empresa = PermissaoEmpresa::DaEtiqueta(Q_LoteEntrada->asInteger(QStringLiteral("ID_LOTE_ENTRADA")));
-    } else {
-        platform::Query* q =
-            aba == TbS_DocumentosBloqueados ? Qr_Bloqueio_Lote_Entrada : Qr_Bloqueio_Devolucao;
-        if (!q->active() || q->recNo() < 0) return;
-        empresa = PermissaoEmpresa::DoRegistro(q->asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
-    }
+    if (!consulta.active() || consulta.recNo() < 0) return;
+    const std::optional<CodigoEmpresa> empresa =
+        &consulta == Q_LoteEntrada
+            ? PermissaoEmpresa::DaEtiqueta(consulta.asInteger(QStringLiteral("ID_LOTE_ENTRADA")))
+            : PermissaoEmpresa::DoRegistro(consulta.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
     // A row whose label or record is gone meanwhile has no company to refuse; its command finds nothing.
     if (empresa) VerificaPermissaoEmpresa(*empresa);
 }
@@ -86,7 +80,7 @@ void TF_BloqueioProducao::B_BloquearClick()
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty()) return;
     // The new block record takes the company of the field.
     VerificaPermissaoEmpresa(Empresa());
-    VerificaEmpresaLinhaAtual();
+    VerificaEmpresaLinhaAtual(*Q_LoteEntrada);
     if (ContaSelecionados() == 0) {
         Dialogs::current().warning(
             QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!"));
@@ -123,7 +117,7 @@ void TF_BloqueioProducao::B_DesbloquearClick()
         confirmacao = QStringLiteral("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?");
     }
     if (!consulta->active() || consulta->isEmpty()) return;
-    VerificaEmpresaLinhaAtual();
+    VerificaEmpresaLinhaAtual(*consulta);
     const int marcados = ContaSelecionados();
     if (marcados == 0) {
         Dialogs::current().warning(
@@ -154,7 +148,7 @@ void TF_BloqueioProducao::B_DesbloquearClick()
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()
 {
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->recNo() < 0) return;
-    VerificaEmpresaLinhaAtual();
+    VerificaEmpresaLinhaAtual(*Q_LoteEntrada);
     TF_BloqueioProducaoDetalheEtiqueta dialogo(this);
     // The label's latest history row: how it was blocked.
     dialogo.Abre(Q_LoteEntrada->asInteger(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA")));
@@ -184,7 +178,7 @@ bool TemLinhaAtual(const platform::Query& consulta)
 void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
 {
     if (!TemLinhaAtual(*Qr_Bloqueio_Lote_Entrada)) return;
-    VerificaEmpresaLinhaAtual();
+    VerificaEmpresaLinhaAtual(*Qr_Bloqueio_Lote_Entrada);
     TF_BloqueioProducaoDetalheDocumento dialogo(this);
     if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Lote_Entrada)) B_LocalizarClick();
 }
@@ -192,7 +186,7 @@ void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
 void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
 {
     if (!TemLinhaAtual(*Qr_Bloqueio_Devolucao)) return;
-    VerificaEmpresaLinhaAtual();
+    VerificaEmpresaLinhaAtual(*Qr_Bloqueio_Devolucao);
     TF_BloqueioProducaoDetalheDevolucao dialogo(this);
     if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Devolucao)) B_LocalizarClick();
 }

@@ -305,8 +305,6 @@ TEST_P(BloqueioProducaoTest, NoFilterConfirmationAnsweredNoOrYes)
 
 TEST_P(BloqueioProducaoTest, EachFilterNarrowsTheLabels)
 {
-    // A company the user may work with, without labels in stock location 10.
-    fx->empresa(2);
     fx->almoxarifado(11, 1);
     fx->linha(8);
     fx->destino(2, QStringLiteral("UE"));

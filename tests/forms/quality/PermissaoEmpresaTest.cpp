@@ -58,9 +58,11 @@ protected:
         const qint64 ab = fx->etiqueta({.numero = QStringLiteral("AB")});
         bb = fx->etiqueta({.numero = QStringLiteral("BB"), .almoxarifado = 20, .linha = {}});
         cb = fx->etiqueta({.numero = QStringLiteral("CB"), .almoxarifado = 30, .linha = {}});
-        r1 = fx->bloqueia({ab}, {.documento = QStringLiteral("DOC-A")});
-        r2 = fx->bloqueia({bb}, {.documento = QStringLiteral("DOC-B"), .empresa = 2});
-        r3 = fx->bloqueia({cb}, {.documento = QStringLiteral("DOC-C"), .empresa = 3});
+        r1 = fx->bloqueia({ab}, {.documento = QStringLiteral("DOC-A"), .setor = setor, .motivo = motivoB});
+        r2 = fx->bloqueia(
+            {bb}, {.documento = QStringLiteral("DOC-B"), .setor = setor, .motivo = motivoB, .empresa = 2});
+        r3 = fx->bloqueia(
+            {cb}, {.documento = QStringLiteral("DOC-C"), .setor = setor, .motivo = motivoB, .empresa = 3});
     }
 
     // The login loses companies 2 and 3; a grid opened before keeps its rows.
@@ -212,6 +214,9 @@ TEST_P(PermissaoEmpresaTest, TheRuleIsTheLookupListsOne)
     EXPECT_TRUE(PermissaoEmpresa::Permitida(1));
     EXPECT_FALSE(PermissaoEmpresa::Permitida(2));
     EXPECT_FALSE(PermissaoEmpresa::Permitida(99));
+    EXPECT_TRUE(PermissaoEmpresa::Recusada(2));
+    EXPECT_FALSE(PermissaoEmpresa::Recusada(1));
+    EXPECT_FALSE(PermissaoEmpresa::Recusada(99)); // no such company: nothing to refuse, nothing found
     EXPECT_EQ(PermissaoEmpresa::DaEtiqueta(b1), std::optional<CodigoEmpresa>(2));
     EXPECT_EQ(PermissaoEmpresa::DaEtiqueta(999999), std::nullopt);
     EXPECT_EQ(PermissaoEmpresa::DoRegistro(r3), std::optional<CodigoEmpresa>(3));
@@ -249,9 +254,10 @@ TEST_P(PermissaoEmpresaTest, ATypedCompanyIsRefusedUnlessPermittedAndAnUnknownOn
         const std::string nome = c.texto.toStdString();
         EXPECT_EQ(dialogs->record, c.avisos) << nome;
         EXPECT_EQ(s.edtEmpresa->text(), c.resta) << nome;
-        if (!c.legenda.isEmpty()) EXPECT_EQ(s.lblEmpresa->text(), c.legenda) << nome;
-        if (!c.avisos.isEmpty()) EXPECT_EQ(s.lblEmpresa->text(), QString()) << nome;
-        if (c.focoFica) EXPECT_EQ(s.focusWidget(), s.edtEmpresa) << nome;
+        EXPECT_EQ(s.lblEmpresa->text(), c.legenda) << nome;
+        if (c.focoFica) {
+            EXPECT_EQ(s.focusWidget(), s.edtEmpresa) << nome;
+        }
     }
 }
 
@@ -393,7 +399,7 @@ TEST_P(PermissaoEmpresaTest, RowCommandsCheckTheCompanyOfTheRow)
 
 TEST_P(PermissaoEmpresaTest, AWriteFromAGridOpenedBeforeThePermissionWentIsRefusedWhole)
 {
-    TF_BloqueioProducao& s = abre(2, 20, 0);
+    abre(2, 20, 0);
     localiza();
     ASSERT_EQ(numeros(), QStringList{QStringLiteral("B1")});
     marcaEtiqueta(QStringLiteral("B1"));
