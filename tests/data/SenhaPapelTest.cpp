@@ -264,8 +264,9 @@ TEST_P(SenhaPapelPostgresTest, StatementLogShowsNeitherThePasswordNorTheDigest)
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << log.toStdString();
     const QString texto = QString::fromUtf8(f.readAll());
-    // The log was on: the creation's statements and the challenge are in it.
-    EXPECT_TRUE(texto.contains(QStringLiteral("CREATE TABLE kelda.papel_sessao")));
+    // The log was on: the challenge and the answer are in it. The plant was made by a superuser, whose
+    // creation is not logged at all (the digest is written in it).
+    EXPECT_FALSE(texto.contains(QStringLiteral("CREATE TABLE kelda.papel_sessao")));
     EXPECT_TRUE(texto.contains(QStringLiteral("SELECT desafio_papel()")));
     EXPECT_TRUE(texto.contains(QStringLiteral("habilita_papel")));
     EXPECT_FALSE(texto.contains(senha));

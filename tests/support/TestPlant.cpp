@@ -6,6 +6,7 @@
 #include <plantdb/lib/PlantRoutines.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -176,4 +177,14 @@ void DataBaseTest::TearDown()
     db.reset();
     session.reset();
     PlantTest::TearDown();
+}
+
+QString celula(const QVariant& v)
+{
+    if (v.isNull()) return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())))
+        return QString::number(qint64(v.toDouble()));
+    return v.toString();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -12,6 +13,10 @@ enum class Backend { SQLite, PostgreSQL };
 
 // The role password of every test plant of this process, drawn once per process.
 const QString& testRolePassword();
+
+// A value read from the plant as the tests compare it: null as "<null>", a date and time as
+// "yyyy-MM-dd HH:mm:ss" and a whole number as an integer, whichever backend gave it.
+QString celula(const QVariant& v);
 
 // A fresh empty plant for one test: a copy of a SQLite template folder, or a new PostgreSQL database
 // made from a template database on the private server the test command started (QC_TEST_PG).

@@ -56,7 +56,7 @@ protected:
         // Another workstation's session rows, which the operator must never reach.
         outra = plant->connectAs(loginProprio("vizinho"), TestPlant::Papel::Operador);
         outra->execute(
-            QStringLiteral("INSERT INTO KELDA.KELDA_SESSION (NAME, C_VALUE) VALUES ('*BDE*PASSWORD', "
+            QStringLiteral("INSERT INTO KELDA.KELDA_SESSION (NAME, C_VALUE) VALUES ('*BDE*USER NAME', "
                            "'segredo')"),
             {});
         outra->execute(QStringLiteral("INSERT INTO KELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 77)"), {});

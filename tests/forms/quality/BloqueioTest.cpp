@@ -74,16 +74,6 @@ QDateTime comoData(const QVariant& v)
     return QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString celula(const QVariant& v)
-{
-    if (v.isNull()) return QStringLiteral("<null>");
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())))
-        return QString::number(qint64(v.toDouble()));
-    return v.toString();
-}
-
 // What the operator does in the block dialog. A field left unset keeps what the dialog shows.
 struct Campos
 {

@@ -136,12 +136,17 @@ TEST_P(ConcorrenciaTest, OperatorsAtOnceKeepThePlantConsistent)
     std::vector<Trabalhador> equipe(static_cast<size_t>(trabalhadores));
     for (int w = 0; w < trabalhadores; ++w) {
         equipe[size_t(w)].numero = w + 1;
-        equipe[size_t(w)].sessao =
-            postgres
-                ? plant->connectAs(
-                      QStringLiteral("qc_operador%1_%2").arg(w + 1).arg(QCoreApplication::applicationPid()),
-                      TestPlant::Papel::Operador)
-                : plant->connect();
+        if (!postgres) {
+            equipe[size_t(w)].sessao = plant->connect();
+            continue;
+        }
+        const QString login =
+            QStringLiteral("qc_operador%1_%2").arg(w + 1).arg(QCoreApplication::applicationPid());
+        // Each login works with the plant's companies, as its permissions say.
+        plant->sql(QStringLiteral("INSERT INTO KELDA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) SELECT ?, "
+                                  "CODIGO_EMPRESA FROM KELDA_FIS.EMPRESA"),
+                   {login.toUpper()});
+        equipe[size_t(w)].sessao = plant->connectAs(login, TestPlant::Papel::Operador);
     }
 
     QElapsedTimer relogio;

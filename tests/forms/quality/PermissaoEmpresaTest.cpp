@@ -28,16 +28,6 @@ QString aviso(CodigoEmpresa empresa)
     return QStringLiteral("warning: Usuário sem permissão para a empresa %1.").arg(empresa);
 }
 
-QString celula(const QVariant& v)
-{
-    if (v.isNull()) return QStringLiteral("<null>");
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())))
-        return QString::number(qint64(v.toDouble()));
-    return v.toString();
-}
-
 class PermissaoEmpresaTest : public TelaQualidadeTest
 {
 protected:
