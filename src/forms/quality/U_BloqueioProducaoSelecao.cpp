@@ -51,11 +51,23 @@ void TF_BloqueioProducao::TotalizaSelecao(Grade grade)
     }
 }
 
+// Every row of the label query, hidden in a closed group or not, gets the mark; the rows are the ones the
+// last search read, in memory, so that marking 100 thousand rows takes milliseconds instead of a second
+// search. A mark that went stale meanwhile writes nothing wrong: the block and release statements test
+// every label again inside their transaction. The screen ends as a new opening of the rows leaves it: on
+// the first row, with the buttons its after-open and after-scroll events set, and the totals from the footer.
 void TF_BloqueioProducao::MarcaEtiquetasConsulta(int valor)
 {
-    Q_LoteEntrada->close();
-    Q_LoteEntrada->paramByName(QStringLiteral("selecionar")).setInteger(valor);
-    Q_LoteEntrada->open();
+    platform::Query* q = Q_LoteEntrada;
+    if (!q->active()) return;
+    const int cSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
+    {
+        Suspenso s(cxGridLoteEntrada, q);
+        for (int linha = 0; linha < q->recordCount(); ++linha)
+            if (numero(q->value(linha, cSel)) != valor) q->setValue(linha, cSel, valor);
+        q->first();
+        Q_LoteEntradaAfterOpen();
+    } // controls enabled again: after-scroll on the first row, and the grid follows it
     if (valor == 1)
         MostraTotais(Lbl_QtdeSelecionado, Lbl_PesoSelecionado,
                      numero(cxGridLoteEntrada->footerValue(QStringLiteral("QUANTIDADE_ETIQUETA"))),
