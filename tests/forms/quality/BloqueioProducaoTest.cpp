@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 
@@ -695,6 +696,109 @@ TEST_P(BloqueioProducaoTest, SelectAllNoneAndInvertWithAndWithoutAGridFilter)
     EXPECT_EQ(marcadas().size(), 2);
     EXPECT_EQ(totais(), qMakePair(QStringLiteral("2,00"), QStringLiteral("21,000")));
     s.b_InverterSelecao->click();
+    EXPECT_TRUE(marcadas().isEmpty());
+    EXPECT_EQ(totais(), qMakePair(QStringLiteral("0,00"), QStringLiteral("0,000")));
+}
+
+// Marking all or none works on the rows the search read, whatever the grid shows of them: the query is not
+// opened again, so a label written since stays out. Without a grid filter every row takes the mark, also
+// inside closed groups, and the screen ends as a new opening of the rows left it: on the first row, with
+// its buttons, and the footer's totals; with a grid filter only the rows it shows change.
+TEST_P(BloqueioProducaoTest, SelectAllAndNoneMarkTheRowsTheSearchRead)
+{
+    tresEtiquetas(*fx);
+    fx->bloqueia({fx->etiqueta({.numero = QStringLiteral("P"), .producao = dia(2024, 3, 4), .peso = 3})});
+    TF_BloqueioProducao& s = abre();
+    item(s.RdG_Situacao, 2)->setChecked(true);
+    item(s.RdG_SituacaoEtiquetas, 1)->setChecked(true);
+    localiza();
+    ASSERT_EQ(s.Q_LoteEntrada->recordCount(), 5);
+    const QStringList lidas = numeros();
+    auto botoes = [&s] {
+        return QList<bool>{s.B_ConsultaEtiqueta->isEnabled(), s.B_Bloquear->isEnabled(),
+                           s.B_Desbloquear->isEnabled(), s.Spb_DetalhesBloqueio->isEnabled()};
+    };
+    const QList<bool> naPrimeira = botoes();
+    int aberturas = 0;
+    QObject::connect(s.Q_LoteEntrada, &platform::Query::opened, &s, [&aberturas] { ++aberturas; });
+    fx->etiqueta({.numero = QStringLiteral("NOVA"), .producao = dia(2024, 3, 5)});
+    auto* arvore = static_cast<QTreeView*>(s.cxGridLoteEntrada->view());
+
+    const struct
+    {
+        const char* nome;
+        const char* agrupa; // a field to group by, all groups closed; null: flat
+        const char* filtro; // a label number the grid filter shows; null: no filter
+        QList<int> vistas;  // query rows that take the mark
+        QPair<QString, QString> todas;
+    } casos[] = {
+        {"flat", nullptr, nullptr, {0, 1, 2, 3, 4}, {QStringLiteral("5,00"), QStringLiteral("1.260,250")}},
+        {"closed groups",
+         "NUMERO_CAIXA",
+         nullptr,
+         {0, 1, 2, 3, 4},
+         {QStringLiteral("5,00"), QStringLiteral("1.260,250")}},
+        {"grid filter", nullptr, "P", {}, {QStringLiteral("1,00"), QStringLiteral("3,000")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        s.cxGridLoteEntrada->groupByField(c.agrupa ? QString::fromLatin1(c.agrupa) : QString());
+        if (c.agrupa) arvore->collapseAll();
+        s.cxGridLoteEntrada->setFilterActive(c.filtro != nullptr);
+        if (c.filtro)
+            s.cxGridLoteEntrada->setFilterText(QStringLiteral("NUMERO_CAIXA"), QString::fromLatin1(c.filtro));
+        ASSERT_EQ(s.cxGridLoteEntrada->isFiltered(), c.filtro != nullptr);
+        QList<int> esperadas = c.vistas;
+        if (c.filtro) {
+            esperadas = s.cxGridLoteEntrada->rowsInViewOrder();
+            std::sort(esperadas.begin(), esperadas.end());
+            ASSERT_EQ(esperadas.size(), 1);
+        }
+        // The operator stands on the blocked label's row, whose buttons differ from the first row's.
+        const int presa = [&] {
+            for (int r = 0; r < s.Q_LoteEntrada->recordCount(); ++r)
+                if (s.Q_LoteEntrada->value(r, s.Q_LoteEntrada->fieldIndex(QStringLiteral("NUMERO_CAIXA")))
+                        .toString() == QStringLiteral("P"))
+                    return r;
+            return -1;
+        }();
+        ASSERT_GT(presa, 0);
+        s.Q_LoteEntrada->moveTo(presa);
+        ASSERT_NE(botoes(), naPrimeira);
+
+        s.b_SelecionarTodos->click();
+        EXPECT_EQ(marcadas(), esperadas);
+        EXPECT_EQ(totais(), c.todas);
+        EXPECT_EQ(s.ContaSelecionados(), int(esperadas.size()));
+        // The first row's group opens as the current row's group does; the others the operator closed stay
+        // closed (M's group: neither the first row's nor the blocked label's).
+        if (c.agrupa)
+            EXPECT_FALSE(arvore->isExpanded(arvore->model()->index(1, 0))) << "a closed group opened";
+        if (!c.filtro) {
+            EXPECT_EQ(s.Q_LoteEntrada->recNo(), 0);
+            EXPECT_EQ(botoes(), naPrimeira);
+        }
+        // Pressed again, nothing changes.
+        s.b_SelecionarTodos->click();
+        EXPECT_EQ(marcadas(), esperadas);
+        EXPECT_EQ(totais(), c.todas);
+
+        s.Q_LoteEntrada->moveTo(presa);
+        s.b_DesmarcarTodos->click();
+        EXPECT_TRUE(marcadas().isEmpty());
+        EXPECT_EQ(totais(), qMakePair(QStringLiteral("0,00"), QStringLiteral("0,000")));
+        if (!c.filtro) {
+            EXPECT_EQ(s.Q_LoteEntrada->recNo(), 0);
+            EXPECT_EQ(botoes(), naPrimeira);
+        }
+        EXPECT_EQ(aberturas, 0);
+        EXPECT_EQ(numeros(), lidas);
+    }
+    // A new search reads the label written meanwhile, every row unmarked.
+    s.cxGridLoteEntrada->setFilterActive(false);
+    s.b_SelecionarTodos->click();
+    localiza();
+    EXPECT_EQ(numeros().size(), 6);
     EXPECT_TRUE(marcadas().isEmpty());
     EXPECT_EQ(totais(), qMakePair(QStringLiteral("0,00"), QStringLiteral("0,000")));
 }

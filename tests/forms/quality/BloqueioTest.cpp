@@ -1220,6 +1220,50 @@ TEST_P(BloqueioTest, LabelsBlockedMeanwhileByAnotherOperatorAreSkipped)
     }
 }
 
+// "Selecionar Todos" marks the rows the search read, without reading them again: a label written since
+// is not among them, and one another operator blocked meanwhile keeps its mark on the screen. The block
+// writes exactly the marked labels the write still finds unblocked.
+TEST_P(BloqueioTest, BlockAfterSelectAllWritesTheMarkedLabelsStillFree)
+{
+    const qint64 a = etiqueta(QStringLiteral("A")), b = etiqueta(QStringLiteral("B")),
+                 c = etiqueta(QStringLiteral("C"));
+    abre();
+    localiza();
+    ASSERT_EQ(t->Q_LoteEntrada->recordCount(), 3);
+    const qint64 nova = etiqueta(QStringLiteral("NOVA"));
+    const qint64 doOutro = bloqueioComDocumento({b}, QStringLiteral("DOC-OUTRO"));
+    t->b_SelecionarTodos->click();
+    EXPECT_EQ(t->ContaSelecionados(), 3);
+    EXPECT_EQ(t->Lbl_QtdeSelecionado->text(), QStringLiteral("3,00"));
+    EXPECT_EQ(aberturas, 1) << "select all searched again";
+    const qint64 ultimo = ultimoRegistro();
+    dialogs->confirmAnswers = {true};
+    const Janela j = bloqueia();
+    EXPECT_EQ(j.resultado, int(QDialog::Accepted));
+    EXPECT_EQ(dialogs->record,
+              (QStringList{confirma(kConfirmaBloqueio),
+                           QStringLiteral("information: 2 etiqueta(s) bloqueada(s). As demais 1 já foram "
+                                          "bloqueadas por outro usuário.")}));
+    EXPECT_EQ(lista(1), (QList<qint64>{a, b, c}));
+    const QList<QVariantList> nossos =
+        linhas(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE "
+                              "ID_BLOQUEIO_LOTE_ENTRADA > ?"),
+               {ultimo});
+    ASSERT_EQ(nossos.size(), 1);
+    const qint64 id = nossos.first()[0].toLongLong();
+    EXPECT_EQ(historia(a), QStringList{QStringLiteral("1 %1 DOC-1").arg(id)});
+    EXPECT_EQ(historia(b), QStringList{QStringLiteral("1 %1 DOC-OUTRO").arg(doOutro)});
+    EXPECT_EQ(historia(c), QStringList{QStringLiteral("1 %1 DOC-1").arg(id)});
+    EXPECT_TRUE(historia(nova).isEmpty());
+    for (qint64 l : {a, b, c})
+        EXPECT_EQ(flag(l).toLongLong(), 1);
+    EXPECT_EQ(flag(nova).toLongLong(), 0);
+    // The refresh after the write lists what is still unblocked: the label written after the search.
+    EXPECT_EQ(aberturas, 2);
+    ASSERT_EQ(t->Q_LoteEntrada->recordCount(), 1);
+    EXPECT_EQ(t->Q_LoteEntrada->asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("NOVA"));
+}
+
 // ----- what the operator types ---------------------------------------------------------------------
 
 TEST_P(BloqueioTest, TypedTextsAreStoredExactly)
