@@ -5,8 +5,8 @@
 //      holding every row;
 //   2. "Etiquetas Ativas" over a whole stock location (the one whose active labels come closest to the
 //      target row count);
-//   3. select all (without and with a grid filter), invert and totals over that grid; select all without a
-//      grid filter opens the query again, and is compared with the engine too;
+//   3. select all and select none (without and with a grid filter), invert and totals over that grid, each
+//      marking the rows in memory;
 //   4. the resident memory the filled grid takes, its peak during the search (the engine's buffers and the
 //      rows being read), and the bytes the query's rows take themselves, each also a row;
 //   5. "Documentos Bloqueados" (from the click on "Localizar" to the rows in the grid's model; then, as a
@@ -667,13 +667,13 @@ int main(int argc, char** argv)
     if (runs("3")) {
         std::printf("\n3. selection over %lld rows in the grid\n",
                     qlonglong(f->Q_LoteEntrada->recordCount()));
-        const Comparison all = compare(engine, rounds, [f] {
-            return timed([f] {
-                f->b_SelecionarTodos->click();
-                QCoreApplication::processEvents();
-            });
-        });
-        print("   select all, no grid filter (query reopened)", all);
+        // Each round marks every row: the other button clears or fills them first, untimed.
+        const double all = medianOf(
+            rounds, [f] { f->b_SelecionarTodos->click(); }, [f] { f->b_DesmarcarTodos->click(); });
+        std::printf("   %-43s %9.1f ms\n", "select all, no grid filter", all);
+        const double none = medianOf(
+            rounds, [f] { f->b_DesmarcarTodos->click(); }, [f] { f->b_SelecionarTodos->click(); });
+        std::printf("   %-43s %9.1f ms\n", "select none, no grid filter", none);
         const double invert = medianOf(rounds, [f] { f->b_InverterSelecao->click(); });
         std::printf("   %-43s %9.1f ms\n", "invert, no grid filter", invert);
         markAll(f);
