@@ -772,8 +772,9 @@ TEST_P(BloqueioProducaoTest, SelectAllAndNoneMarkTheRowsTheSearchRead)
         EXPECT_EQ(s.ContaSelecionados(), int(esperadas.size()));
         // The first row's group opens as the current row's group does; the others the operator closed stay
         // closed (M's group: neither the first row's nor the blocked label's).
-        if (c.agrupa)
+        if (c.agrupa) {
             EXPECT_FALSE(arvore->isExpanded(arvore->model()->index(1, 0))) << "a closed group opened";
+        }
         if (!c.filtro) {
             EXPECT_EQ(s.Q_LoteEntrada->recNo(), 0);
             EXPECT_EQ(botoes(), naPrimeira);
