@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -31,6 +32,10 @@ struct SessionState
     QString role;
     QString challenge; // pending challenge of the role password (empty: none)
     QElapsedTimer challengeAge;
+    // Traceability format of each company, read once per statement run: a label search formats every
+    // row it lists. Emptied when any statement of the connection starts, so that a format written by one
+    // statement is what the next one reads.
+    QHash<qint64, QString> traceFormats;
 };
 
 constexpr qint64 kValidadeDesafioMs = 2 * 60 * 1000;
@@ -190,10 +195,41 @@ QString toStored(const QDateTime& dt)
     return platform::dateTimeToSql(dt);
 }
 
+// Digits [from, from + n) of s as a number; -1 if any is not a digit.
+int digitsAt(const QString& s, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
 // Reads a stored date ('YYYY-MM-DD[ HH:MM:SS]') or a typed one ('DD/MM/YYYY[ HH:MM:SS]').
 QDateTime fromText(const QString& t)
 {
     const QString s = t.trimmed();
+    // The stored form, read directly: the one every label row brings.
+    if ((s.size() == 10 ||
+         (s.size() == 19 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) &&
+          s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':'))) &&
+        s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+        const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+        const int h = s.size() == 19 ? digitsAt(s, 11, 2) : 0;
+        const int mi = s.size() == 19 ? digitsAt(s, 14, 2) : 0;
+        const int se = s.size() == 19 ? digitsAt(s, 17, 2) : 0;
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && se >= 0) {
+            const QDate date(y, mo, d);
+            const QTime time(h, mi, se);
+            if (date.isValid() && time.isValid()) {
+                const QDateTime dt(date, time);
+                if (dt.isValid()) return dt;
+            }
+            return {};
+        }
+    }
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
                           "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
@@ -211,6 +247,7 @@ qint64 clockOffset(sqlite3* db)
 
 QString formatOf(sqlite3* db, qint64 company)
 {
+    // A company's own format, else the plant's, else SIF-DDMMAA.
     QVariant v = run(db, "SELECT VALOR FROM KELDA.PARAMETRO_PLANTA WHERE NOME = ?1",
                      {QStringLiteral("FORMATO_RASTREABILIDADE.%1").arg(company)});
     if (v.isNull())
@@ -218,10 +255,22 @@ QString formatOf(sqlite3* db, qint64 company)
     return v.isNull() ? QStringLiteral("SIF-DDMMAA") : v.toString();
 }
 
-QString traceCode(sqlite3* db, qint64 company, qint64 sif, const QDate& date)
+// The company's format as the running statement sees it (read once per statement).
+QString formatOf(SessionState& s, qint64 company)
+{
+    auto it = s.traceFormats.constFind(company);
+    if (it == s.traceFormats.constEnd()) {
+        // Read first: its own statements empty the cache when they start.
+        QString format = formatOf(s.db, company);
+        it = s.traceFormats.insert(company, format);
+    }
+    return *it;
+}
+
+QString traceCode(SessionState& s, qint64 company, qint64 sif, const QDate& date)
 {
     const QString prefix = QStringLiteral("%1-").arg(sif, 4, 10, QLatin1Char('0'));
-    if (formatOf(db, company) == QStringLiteral("SIF-AAAAJJJ"))
+    if (formatOf(s, company) == QStringLiteral("SIF-AAAAJJJ"))
         return prefix + QStringLiteral("%1%2")
                             .arg(date.year(), 4, 10, QLatin1Char('0'))
                             .arg(date.dayOfYear(), 3, 10, QLatin1Char('0'));
@@ -499,7 +548,7 @@ const Routine routines[] = {
              sqlite3_result_null(ctx);
              return;
          }
-         resultText(ctx, traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]),
+         resultText(ctx, traceCode(state(ctx), sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]),
                                    d.date()));
      })},
     {"reformata_cod_rastreabilidade", 2, false, ROUTINE({
@@ -528,7 +577,7 @@ const Routine routines[] = {
              return;
          }
          resultText(ctx,
-                    traceCode(state(ctx).db, sqlite3_value_int64(argv[0]), m.captured(1).toLongLong(), date));
+                    traceCode(state(ctx), sqlite3_value_int64(argv[0]), m.captured(1).toLongLong(), date));
      })},
     {"propriedade_rural_lote_cidade", 1, false, ROUTINE({
          if (argNull(argv[0])) {
@@ -562,6 +611,14 @@ void freeState(void* p)
     delete static_cast<SessionState*>(p);
 }
 
+// A statement of the connection starts running (a trigger's program also reports here): what the
+// routines cached for the previous one is read again.
+int statementStarts(unsigned event, void* state, void*, void*)
+{
+    if (event == SQLITE_TRACE_STMT) static_cast<SessionState*>(state)->traceFormats.clear();
+    return 0;
+}
+
 void install(sqlite3* db, platform::Session& session)
 {
     auto* s = new SessionState;
@@ -578,6 +635,7 @@ void install(sqlite3* db, platform::Session& session)
         sqlite3_create_function_v2(db, r.name, r.args, flags, s, r.body, nullptr, nullptr,
                                    i + 1 == count ? &freeState : nullptr);
     }
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &statementStarts, s);
 }
 
 } // namespace

@@ -211,27 +211,28 @@ END $$;
 -- FORMATO_RASTREABILIDADE.<company>, else FORMATO_RASTREABILIDADE, else SIF-DDMMAA):
 --   SIF-DDMMAA    "0123-151226"   (SIF in four digits, day, month, two-digit year)
 --   SIF-AAAAJJJ   "0123-2026349"  (SIF in four digits, year, day of the year)
+-- One look-up: the company's own row sorts before the plant's by its longer name.
 CREATE OR REPLACE FUNCTION public.formato_rastreabilidade(empresa NUMERIC) RETURNS TEXT LANGUAGE sql STABLE AS $$
     SELECT COALESCE(
-        (SELECT valor FROM kelda.parametro_planta WHERE nome = 'FORMATO_RASTREABILIDADE.' || CAST(CAST(empresa AS BIGINT) AS TEXT)),
-        (SELECT valor FROM kelda.parametro_planta WHERE nome = 'FORMATO_RASTREABILIDADE'),
+        (SELECT valor FROM kelda.parametro_planta
+          WHERE nome IN ('FORMATO_RASTREABILIDADE.' || CAST(CAST(empresa AS BIGINT) AS TEXT), 'FORMATO_RASTREABILIDADE')
+            AND valor IS NOT NULL
+          ORDER BY length(nome) DESC
+          LIMIT 1),
         'SIF-DDMMAA')
 $$;
 
+-- A single expression, so that the server writes it into the calling query instead of calling a
+-- function per row; the format is read only for a row that has both a SIF and a date.
 CREATE OR REPLACE FUNCTION public.formata_cod_rastreabilidade(empresa NUMERIC, sif NUMERIC, data TIMESTAMP)
-RETURNS TEXT LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    prefixo TEXT;
-BEGIN
-    IF sif IS NULL OR data IS NULL THEN
-        RETURN NULL;
-    END IF;
-    prefixo := lpad(CAST(CAST(sif AS BIGINT) AS TEXT), 4, '0') || '-';
-    IF public.formato_rastreabilidade(empresa) = 'SIF-AAAAJJJ' THEN
-        RETURN prefixo || to_char(data, 'YYYY') || to_char(data, 'DDD');
-    END IF;
-    RETURN prefixo || to_char(data, 'DDMMYY');
-END $$;
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT CASE
+               WHEN sif IS NULL OR data IS NULL THEN NULL
+               WHEN public.formato_rastreabilidade(empresa) = 'SIF-AAAAJJJ'
+                   THEN lpad(CAST(CAST(sif AS BIGINT) AS TEXT), 4, '0') || '-' || to_char(data, 'YYYY') || to_char(data, 'DDD')
+               ELSE lpad(CAST(CAST(sif AS BIGINT) AS TEXT), 4, '0') || '-' || to_char(data, 'DDMMYY')
+           END
+$$;
 
 -- The SIF is kept as text in some tables and as a number in others: both are accepted.
 CREATE OR REPLACE FUNCTION public.formata_cod_rastreabilidade(empresa NUMERIC, sif TEXT, data TIMESTAMP)

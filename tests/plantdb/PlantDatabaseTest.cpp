@@ -159,6 +159,37 @@ TEST_P(PlantDatabaseTest, TraceabilityCodeInTheCompanysFormat)
     }
 }
 
+// The format is read for each statement: one written between two statements is what the second uses,
+// also when the second runs the same text again; within one statement each company keeps its own.
+TEST_P(PlantDatabaseTest, TraceabilityFormatWrittenBetweenStatementsIsSeen)
+{
+    const QVariant d = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
+    const QString ambas = QStringLiteral("SELECT formata_cod_rastreabilidade(1, 123, ?) || ' ' || "
+                                         "formata_cod_rastreabilidade(2, 123, ?) || ' ' || "
+                                         "formata_cod_rastreabilidade(1, 45, ?) FROM DUAL");
+    struct Caso
+    {
+        const char* escrita;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {nullptr, "0123-151226 0123-151226 0045-151226"},
+        {"INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('FORMATO_RASTREABILIDADE.2', "
+         "'SIF-AAAAJJJ')",
+         "0123-151226 0123-2026349 0045-151226"},
+        {"INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES ('FORMATO_RASTREABILIDADE', 'SIF-AAAAJJJ')",
+         "0123-2026349 0123-2026349 0045-2026349"},
+        {"UPDATE KELDA.PARAMETRO_PLANTA SET VALOR = 'SIF-DDMMAA' WHERE NOME = 'FORMATO_RASTREABILIDADE.2'",
+         "0123-2026349 0123-151226 0045-2026349"},
+        {"DELETE FROM KELDA.PARAMETRO_PLANTA WHERE NOME LIKE 'FORMATO_RASTREABILIDADE%'",
+         "0123-151226 0123-151226 0045-151226"},
+    };
+    for (const Caso& c : casos) {
+        if (c.escrita) plant->sql(QString::fromLatin1(c.escrita));
+        EXPECT_EQ(plant->scalar(ambas, {d, d, d}).toString(), QString::fromLatin1(c.esperado)) << c.escrita;
+    }
+}
+
 TEST_P(PlantDatabaseTest, ErrorMessagesBecomeReadable)
 {
     // A real foreign-key violation of this backend, then its translation.

@@ -60,14 +60,18 @@ constexpr const char* kMarcaBloqueadas = "UPDATE KELDA_PCP.LOTE_ENTRADA SET BLOQ
                                          "AND COALESCE(BLOQUEADO, 0) = 0";
 // A label released on the labels tab must still be what the operator released: blocked, and not held by
 // a document (its latest history row carries no document number); those are released through their
-// document. Both statements of the release by label select the labels by this same test: after the
-// history insert a label's latest row is its new unblock row, without document, so the flag update
-// finds exactly the labels the insert wrote.
+// document. The latest row is looked up by key through IX_HIST_BLOQ_LE_LOTE (greatest date, then greatest
+// key), for the listed labels only. Both statements of the release by label select the labels by this same
+// test: after the history insert a label's latest row is its new unblock row, without document, so the flag
+// update finds exactly the labels the insert wrote.
 #define QC_ETIQUETA_LIBERAVEL                                                                                \
     "LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1) " \
     "AND COALESCE(LE.BLOQUEADO, 0) = 1 "                                                                     \
-    "AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA V "                                \
-    "WHERE V.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND COALESCE(V.NUMERO_DOCUMENTO, '') <> '')"
+    "AND NOT EXISTS (SELECT 1 FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA V "                                  \
+    "WHERE V.ID_HIST_BLOQUEIO_LOTE_ENTRADA = (SELECT H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA "                      \
+    "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 WHERE H2.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA "            \
+    "ORDER BY H2.DATA_OPERACAO DESC, H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1) "                        \
+    "AND COALESCE(V.NUMERO_DOCUMENTO, '') <> '')"
 constexpr const char* kHistoricoDesbloqueioEtiquetas =
     "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
     "ID_MOTIVO_BLOQUEIO, "

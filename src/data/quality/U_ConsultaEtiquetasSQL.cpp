@@ -64,9 +64,9 @@ QStringList ColunasEtiqueta(const QString& sif, const QString& documento)
         QStringLiteral(
             "               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.USUARIO END USUARIO_BLOQUEIO,"),
         QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN "
-                       "H.DESCRICAO_SETOR_INDUSTRIA END DESCRICAO_SETOR_INDUSTRIA,"),
+                       "HS.DESCRICAO END DESCRICAO_SETOR_INDUSTRIA,"),
         QStringLiteral("               CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN "
-                       "H.DESCRICAO_MOTIVO_BLOQUEIO END DESCRICAO_MOTIVO_BLOQUEIO,"),
+                       "HM.DESCRICAO END DESCRICAO_MOTIVO_BLOQUEIO,"),
         QStringLiteral("               IP.ID_RECEPCAO_PRODUTO,"),
         QStringLiteral("               LD.ID_BOLETIM_OCORRENCIA_DEV,"),
         QStringLiteral("               LE.ID_LINHA_PRODUCAO,"),
@@ -83,9 +83,22 @@ QStringList ColunasEtiqueta(const QString& sif, const QString& documento)
     };
 }
 
+// The key of label LE's latest block operation: its history row with the greatest DATA_OPERACAO, the
+// greater key breaking a tie within the same second (as KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA). Read
+// backwards through IX_HIST_BLOQ_LE_LOTE, one index probe per label listed; the view, joined to many
+// labels, makes the server go through the whole history first.
+QString UltimoHistorico()
+{
+    return QStringLiteral(
+        "(SELECT H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 "
+        "WHERE H2.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA "
+        "ORDER BY H2.DATA_OPERACAO DESC, H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1)");
+}
+
 // The label's sources: product, stock location, company, address, room, sales order and destination, the
-// production order's item and line, the latest block operation H (joined by `historico`), the receipt,
-// the return lot and the deboning that consumed it; without `historico` the caller joins H itself.
+// production order's item and line, the latest block operation H (joined by `historico`) with its sector
+// HS and motive HM, the receipt, the return lot and the deboning that consumed it; without `historico`
+// the caller joins H itself.
 QStringList JuncoesEtiqueta(const QString& historico)
 {
     QStringList juncoes{
@@ -108,6 +121,10 @@ QStringList JuncoesEtiqueta(const QString& historico)
         QStringLiteral(
             "          LEFT JOIN KELDA_PCP.LINHA_PRODUCAO LP ON LE.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO"),
         historico,
+        QStringLiteral("          LEFT JOIN KELDA_PCP.SETOR_INDUSTRIA HS ON H.ID_SETOR_INDUSTRIA = "
+                       "HS.ID_SETOR_INDUSTRIA"),
+        QStringLiteral("          LEFT JOIN KELDA_PCP.MOTIVO_BLOQUEIO HM ON H.ID_MOTIVO_BLOQUEIO = "
+                       "HM.ID_MOTIVO_BLOQUEIO"),
         QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_RECEPCAO_PRODUTO IP ON "
                        "LE.ID_ITEM_RECEPCAO_PRODUTO = IP.ID_ITEM_RECEPCAO_PRODUTO"),
         QStringLiteral("          LEFT JOIN KELDA_VEN.ITEM_LOTE_DEVOLUCAO ID ON LE.ID_ITEM_LOTE_DEVOLUCAO = "
@@ -141,8 +158,9 @@ QStringList ConsultaEtiquetasSQL()
         QStringLiteral("               IR.SIF SIF_ORIGEM"),
         QStringLiteral("          FROM KELDA_PCP.LOTE_ENTRADA LE"),
     };
-    sql << JuncoesEtiqueta(QStringLiteral("          LEFT JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON "
-                                          "LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"));
+    sql << JuncoesEtiqueta(QStringLiteral("          LEFT JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON "
+                                          "H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = ") +
+                           UltimoHistorico());
     sql << QStringList{
         QStringLiteral("          LEFT JOIN KELDA_PCP.RECEPCAO_ITEM_RASTREADO IR ON LE.ID_RASTREIO_ORIGEM = "
                        "IR.ID_RECEPCAO_ITEM_RASTREADO"),
@@ -255,9 +273,10 @@ QStringList ConsultaEtiquetasDoBloqueioSQL(bool somenteBloqueadas)
     // the server starts from the record's history rows: a planner that keeps the written order of many
     // joins would otherwise read every label of the plant before it comes to them.
     sql << QStringLiteral(
-        "  JOIN KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA");
+        "  JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON LE.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA");
     sql << JuncoesEtiqueta({});
     sql << QStringLiteral(" WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA");
+    sql << QStringLiteral("   AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = ") + UltimoHistorico();
     sql << QStringLiteral("  ") + PermissaoEmpresa::Condicao(QStringLiteral("AL.CODIGO_EMPRESA"));
     if (somenteBloqueadas) sql << QStringLiteral("   AND COALESCE(LE.BLOQUEADO, 0) = 1");
     sql << QStringLiteral(" ORDER BY PR.CODIGO_PRODUTO, LE.DATA_PRODUCAO, LE.ID_LOTE_ENTRADA");

@@ -640,4 +640,62 @@ TEST_P(ConsultasQualidadeTest, BlockRecordCaptionsAreNeverNull)
     }
 }
 
+// A label's latest block operation is its history row with the latest date, the greater key breaking a
+// tie within the same second, as the latest-history view reads it: the labels search and the block
+// record's labels show that row, whatever order the rows were written in.
+TEST_P(ConsultasQualidadeTest, LatestBlockOperationBreaksTiesByTheGreaterKey)
+{
+    const qint64 primeiroSetor = fx->setor(5, QStringLiteral("QUALIDADE"));
+    const qint64 segundoSetor = fx->setor(6, QStringLiteral("PRODUCAO"));
+    const qint64 motivo = fx->motivo(8, QStringLiteral("TEMPERATURA"));
+    const qint64 etiqueta = fx->etiqueta({.numero = QStringLiteral("EMPATE")});
+    const QDateTime mesmoSegundo = dia(2024, 3, 12, 10, 30);
+    auto bloqueio = [&](const char* documento, const QDateTime& data, qint64 setor) {
+        return fx->bloqueia(
+            {etiqueta},
+            {.data = data, .documento = QString::fromLatin1(documento), .setor = setor, .motivo = motivo});
+    };
+    const qint64 primeiro = bloqueio("PRIMEIRO", mesmoSegundo, primeiroSetor);
+    const qint64 segundo = bloqueio("SEGUNDO", mesmoSegundo, segundoSetor);
+    // Written last, with the greatest key, but a day older.
+    const qint64 anterior = bloqueio("ANTERIOR", dia(2024, 3, 11, 10, 30), primeiroSetor);
+
+    const qint64 ultimo =
+        plant
+            ->scalar(QStringLiteral(
+                         "SELECT ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+                         "WHERE ID_BLOQUEIO_LOTE_ENTRADA = ?"),
+                     {segundo})
+            .toLongLong();
+    ASSERT_EQ(plant
+                  ->scalar(QStringLiteral("SELECT ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM "
+                                          "KELDA_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = ?"),
+                           {etiqueta})
+                  .toLongLong(),
+              ultimo);
+
+    Query q(nullptr, AliasBanco);
+    FiltroEtiquetas f = base();
+    f.numeroCaixa = QStringLiteral("EMPATE");
+    PreparaConsultaEtiquetas(q, f);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.asInteger(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA")), ultimo);
+    EXPECT_EQ(q.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")), segundo);
+    EXPECT_EQ(q.asString(QStringLiteral("NUMERO_DOCUMENTO")), QStringLiteral("SEGUNDO"));
+    EXPECT_EQ(q.asString(QStringLiteral("DESCRICAO_SETOR_INDUSTRIA")), QStringLiteral("PRODUCAO"));
+    EXPECT_EQ(q.asString(QStringLiteral("DESCRICAO_MOTIVO_BLOQUEIO")), QStringLiteral("TEMPERATURA"));
+
+    // Only the record holding that row lists the label.
+    Query r(nullptr, AliasBanco);
+    r.setSql(ConsultaEtiquetasDoBloqueioSQL(false));
+    for (const auto& [registro, linhas] :
+         {std::pair{primeiro, 0}, std::pair{segundo, 1}, std::pair{anterior, 0}}) {
+        r.close();
+        r.paramByName(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).setInteger(registro);
+        r.open();
+        EXPECT_EQ(r.recordCount(), linhas) << registro;
+    }
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(ConsultasQualidadeTest);
