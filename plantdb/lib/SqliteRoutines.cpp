@@ -267,14 +267,39 @@ QString formatOf(SessionState& s, qint64 company)
     return *it;
 }
 
-QString traceCode(SessionState& s, qint64 company, qint64 sif, const QDate& date)
+QString traceCode(const QString& format, qint64 sif, const QDate& date)
 {
     const QString prefix = QStringLiteral("%1-").arg(sif, 4, 10, QLatin1Char('0'));
-    if (formatOf(s, company) == QStringLiteral("SIF-AAAAJJJ"))
+    if (format == QStringLiteral("SIF-AAAAJJJ"))
         return prefix + QStringLiteral("%1%2")
                             .arg(date.year(), 4, 10, QLatin1Char('0'))
                             .arg(date.dayOfYear(), 3, 10, QLatin1Char('0'));
     return prefix + date.toString(QStringLiteral("ddMMyy"));
+}
+
+QString traceCode(SessionState& s, qint64 company, qint64 sif, const QDate& date)
+{
+    return traceCode(formatOf(s, company), sif, date);
+}
+
+// A code written in either format ("0123-151226", "0123-2026349"), blanks around it allowed: its SIF and
+// date. False for any other text or a date that does not exist.
+bool readTraceCode(const QString& text, qint64* sif, QDate* date)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,6})-([0-9]{6,7})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch()) return false;
+    const QString digits = m.captured(2);
+    if (digits.size() == 6) {
+        const int yy = digits.mid(4, 2).toInt();
+        *date = QDate(yy < 70 ? 2000 + yy : 1900 + yy, digits.mid(2, 2).toInt(), digits.left(2).toInt());
+    } else {
+        const int year = digits.left(4).toInt();
+        const QDate d = QDate(year, 1, 1).addDays(digits.mid(4, 3).toInt() - 1);
+        *date = d.year() == year ? d : QDate();
+    }
+    *sif = m.captured(1).toLongLong();
+    return date->isValid();
 }
 
 // Kept word for word with mensagem_erro of postgres/session.sql: one message per kind of fault, whichever
@@ -541,6 +566,16 @@ const Routine routines[] = {
      })},
     {"formato_rastreabilidade", 1, false,
      ROUTINE(resultText(ctx, formatOf(state(ctx).db, sqlite3_value_int64(argv[0])));)},
+    // The code in a format already read: a search joins each company's format once.
+    {"aplica_formato_rastreabilidade", 3, true, ROUTINE({
+         const QDateTime d = fromText(argText(argv[2]));
+         if (argNull(argv[1]) || argText(argv[1]).trimmed().isEmpty() || !d.isValid()) {
+             sqlite3_result_null(ctx);
+             return;
+         }
+         resultText(ctx, traceCode(argText(argv[0]), sqlite3_value_int64(argv[1]), d.date()));
+     }),
+     SQLITE_DETERMINISTIC},
     {"formata_cod_rastreabilidade", 3, false, ROUTINE({
          const QDateTime d = fromText(argText(argv[2]));
          // The SIF comes as a number or as text, depending on the table it is read from.
@@ -557,28 +592,24 @@ const Routine routines[] = {
              return;
          }
          const QString text = argText(argv[1]);
-         static const QRegularExpression re(QStringLiteral("^([0-9]{1,6})-([0-9]{6,7})$"));
-         const QRegularExpressionMatch m = re.match(text.trimmed());
+         qint64 sif = 0;
          QDate date;
-         if (m.hasMatch()) {
-             const QString digits = m.captured(2);
-             if (digits.size() == 6) {
-                 const int yy = digits.mid(4, 2).toInt();
-                 date =
-                     QDate(yy < 70 ? 2000 + yy : 1900 + yy, digits.mid(2, 2).toInt(), digits.left(2).toInt());
-             } else {
-                 const int year = digits.left(4).toInt();
-                 const QDate d = QDate(year, 1, 1).addDays(digits.mid(4, 3).toInt() - 1);
-                 if (d.year() == year) date = d;
-             }
-         }
-         if (!date.isValid()) {
-             resultText(ctx, text);
+         resultText(ctx, readTraceCode(text, &sif, &date)
+                             ? traceCode(state(ctx), sqlite3_value_int64(argv[0]), sif, date)
+                             : text);
+     })},
+    // The same with a format already read.
+    {"reaplica_formato_rastreabilidade", 2, true, ROUTINE({
+         if (argNull(argv[1])) {
+             sqlite3_result_null(ctx);
              return;
          }
-         resultText(ctx,
-                    traceCode(state(ctx), sqlite3_value_int64(argv[0]), m.captured(1).toLongLong(), date));
-     })},
+         const QString text = argText(argv[1]);
+         qint64 sif = 0;
+         QDate date;
+         resultText(ctx, readTraceCode(text, &sif, &date) ? traceCode(argText(argv[0]), sif, date) : text);
+     }),
+     SQLITE_DETERMINISTIC},
     {"propriedade_rural_lote_cidade", 1, false, ROUTINE({
          if (argNull(argv[0])) {
              sqlite3_result_null(ctx);

@@ -222,48 +222,78 @@ CREATE OR REPLACE FUNCTION public.formato_rastreabilidade(empresa NUMERIC) RETUR
         'SIF-DDMMAA')
 $$;
 
--- A single expression, so that the server writes it into the calling query instead of calling a
--- function per row; the format is read only for a row that has both a SIF and a date.
-CREATE OR REPLACE FUNCTION public.formata_cod_rastreabilidade(empresa NUMERIC, sif NUMERIC, data TIMESTAMP)
+-- The code in a format already read (what formato_rastreabilidade gives). A single expression without
+-- a sub-query, so that the server writes it into the calling query: a search reads each company's
+-- format once and formats its rows with it, with no call per row.
+CREATE OR REPLACE FUNCTION public.aplica_formato_rastreabilidade(formato TEXT, sif NUMERIC, data TIMESTAMP)
 RETURNS TEXT LANGUAGE sql STABLE AS $$
     SELECT CASE
                WHEN sif IS NULL OR data IS NULL THEN NULL
-               WHEN public.formato_rastreabilidade(empresa) = 'SIF-AAAAJJJ'
+               WHEN formato = 'SIF-AAAAJJJ'
                    THEN lpad(CAST(CAST(sif AS BIGINT) AS TEXT), 4, '0') || '-' || to_char(data, 'YYYY') || to_char(data, 'DDD')
                ELSE lpad(CAST(CAST(sif AS BIGINT) AS TEXT), 4, '0') || '-' || to_char(data, 'DDMMYY')
            END
 $$;
 
 -- The SIF is kept as text in some tables and as a number in others: both are accepted.
+CREATE OR REPLACE FUNCTION public.aplica_formato_rastreabilidade(formato TEXT, sif TEXT, data TIMESTAMP)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT public.aplica_formato_rastreabilidade(formato, CAST(NULLIF(btrim(sif), '') AS NUMERIC), data)
+$$;
+
+-- The format is read only for a row that has both a SIF and a date.
+CREATE OR REPLACE FUNCTION public.formata_cod_rastreabilidade(empresa NUMERIC, sif NUMERIC, data TIMESTAMP)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT public.aplica_formato_rastreabilidade(public.formato_rastreabilidade(empresa), sif, data)
+$$;
+
 CREATE OR REPLACE FUNCTION public.formata_cod_rastreabilidade(empresa NUMERIC, sif TEXT, data TIMESTAMP)
 RETURNS TEXT LANGUAGE sql STABLE AS $$
     SELECT public.formata_cod_rastreabilidade(empresa, CAST(NULLIF(btrim(sif), '') AS NUMERIC), data)
 $$;
 
-CREATE OR REPLACE FUNCTION public.reformata_cod_rastreabilidade(empresa NUMERIC, texto TEXT)
+-- A code written in either format ("0123-151226", "0123-2026349"), blanks around it allowed, written
+-- again in the format given; any other text, or a date that does not exist, comes back as it was. The
+-- date is checked before it is made, so that no row costs a caught error.
+CREATE OR REPLACE FUNCTION public.reaplica_formato_rastreabilidade(formato TEXT, texto TEXT)
 RETURNS TEXT LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    t TEXT := btrim(texto);
-    partes TEXT[];
+    partes TEXT[] := regexp_match(btrim(texto), '^([0-9]{1,6})-([0-9]{6,7})$');
+    dia INTEGER;
+    mes INTEGER;
+    ano INTEGER;
     d DATE;
 BEGIN
-    partes := regexp_match(t, '^([0-9]{1,6})-([0-9]{6,7})$');
     IF partes IS NULL THEN
         RETURN texto;
     END IF;
-    BEGIN
-        IF length(partes[2]) = 6 THEN
-            d := to_date(partes[2], 'DDMMYY');
-            IF to_char(d, 'DDMMYY') <> partes[2] THEN RETURN texto; END IF;
-        ELSE
-            d := to_date(substr(partes[2], 1, 4) || '-01-01', 'YYYY-MM-DD') + CAST(substr(partes[2], 5, 3) AS INTEGER) - 1;
-            IF to_char(d, 'YYYY') <> substr(partes[2], 1, 4) THEN RETURN texto; END IF;
+    IF length(partes[2]) = 6 THEN
+        dia := CAST(substr(partes[2], 1, 2) AS INTEGER);
+        mes := CAST(substr(partes[2], 3, 2) AS INTEGER);
+        ano := CAST(substr(partes[2], 5, 2) AS INTEGER);
+        ano := ano + CASE WHEN ano < 70 THEN 2000 ELSE 1900 END;
+        IF mes < 1 OR mes > 12 OR dia < 1
+           OR dia > extract(day FROM make_date(ano, mes, 1) + interval '1 month' - interval '1 day') THEN
+            RETURN texto;
         END IF;
-    EXCEPTION WHEN OTHERS THEN
-        RETURN texto;
-    END;
-    RETURN public.formata_cod_rastreabilidade(empresa, CAST(partes[1] AS NUMERIC), CAST(d AS TIMESTAMP));
+        d := make_date(ano, mes, dia);
+    ELSE
+        ano := CAST(substr(partes[2], 1, 4) AS INTEGER);
+        IF ano < 1 THEN
+            RETURN texto;
+        END IF;
+        d := make_date(ano, 1, 1) + CAST(substr(partes[2], 5, 3) AS INTEGER) - 1;
+        IF extract(year FROM d) <> ano THEN
+            RETURN texto;
+        END IF;
+    END IF;
+    RETURN public.aplica_formato_rastreabilidade(formato, CAST(partes[1] AS NUMERIC), CAST(d AS TIMESTAMP));
 END $$;
+
+CREATE OR REPLACE FUNCTION public.reformata_cod_rastreabilidade(empresa NUMERIC, texto TEXT)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT public.reaplica_formato_rastreabilidade(public.formato_rastreabilidade(empresa), texto)
+$$;
 
 -- Origin text of a slaughter lot, shown as the origin of own-slaughter meat in a label's
 -- traceability: the rural property of the lot's cattle purchase order with its town and state,

@@ -149,7 +149,14 @@ TEST_P(PlantDatabaseTest, TraceabilityCodeInTheCompanysFormat)
     };
     for (const Case& c : {Case{2, "0123-151226", "0123-2026349"}, Case{1, "0123-2026349", "0123-151226"},
                           Case{1, " 45-010170 ", "0045-010170"}, Case{1, "LIVRE-1", "LIVRE-1"},
-                          Case{1, "0123-320126", "0123-320126"}}) {
+                          Case{1, "0123-320126", "0123-320126"},
+                          // Dates that do not exist come back as they were; the leap day of a leap year
+                          // and the last day of a long year are read.
+                          Case{1, "0123-290226", "0123-290226"}, Case{2, "0123-290228", "0123-2028060"},
+                          Case{1, "0123-011326", "0123-011326"}, Case{1, "0123-000126", "0123-000126"},
+                          Case{1, "0123-2026366", "0123-2026366"}, Case{1, "0123-2028366", "0123-311228"},
+                          Case{1, "0123-2026000", "0123-2026000"}, Case{1, "0123-0000001", "0123-0000001"},
+                          Case{2, "0123-010199", "0123-1999001"}}) {
         EXPECT_EQ(plant
                       ->scalar(QStringLiteral("SELECT reformata_cod_rastreabilidade(?, ?) FROM DUAL"),
                                {c.company, QString::fromUtf8(c.stored)})

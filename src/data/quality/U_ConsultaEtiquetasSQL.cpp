@@ -48,15 +48,16 @@ QStringList ColunasEtiqueta(const QString& sif, const QString& documento)
         QStringLiteral("               END STATUS,"),
         QStringLiteral("               LE.DATA_ABATE,"),
         QStringLiteral("               SUBSTR(CASE WHEN COALESCE(TRIM(IT.RASTREABILIDADE), '') = '' THEN"),
-        QStringLiteral("                             formata_cod_rastreabilidade(COALESCE(LP.CODIGO_EMPRESA, "
-                       "AL.CODIGO_EMPRESA),"),
-        QStringLiteral("                                                         COALESCE(LP.SIF, E.SIF),"),
-        QStringLiteral("                                                         COALESCE(LE.DATA_ABATE, "
+        QStringLiteral("                             aplica_formato_rastreabilidade(COALESCE(FR.FORMATO, "
+                       "formato_rastreabilidade(COALESCE(LP.CODIGO_EMPRESA, AL.CODIGO_EMPRESA))),"),
+        QStringLiteral(
+            "                                                            COALESCE(LP.SIF, E.SIF),"),
+        QStringLiteral("                                                            COALESCE(LE.DATA_ABATE, "
                        "LE.DATA_PRODUCAO))"),
         QStringLiteral("                           ELSE"),
-        QStringLiteral("                             "
-                       "reformata_cod_rastreabilidade(COALESCE(E.CODIGO_EMPRESA, AL.CODIGO_EMPRESA),"),
-        QStringLiteral("                                                           IT.RASTREABILIDADE)"),
+        QStringLiteral("                             reaplica_formato_rastreabilidade(COALESCE(FE.FORMATO, "
+                       "formato_rastreabilidade(COALESCE(E.CODIGO_EMPRESA, AL.CODIGO_EMPRESA))),"),
+        QStringLiteral("                                                              IT.RASTREABILIDADE)"),
         QStringLiteral("                      END, 1, 20) CODIGO_RASTREABILIDADE,"),
         QStringLiteral("               ") + sif + QStringLiteral(" SIF,"),
         QStringLiteral(
@@ -95,10 +96,18 @@ QString UltimoHistorico()
         "ORDER BY H2.DATA_OPERACAO DESC, H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1)");
 }
 
+// Each company's traceability format, read once per statement (FR and FE in the label's sources) instead of
+// once per row: the statements that list labels begin with it.
+QString FormatosRastreabilidade()
+{
+    return QStringLiteral("WITH FORMATOS_RASTREABILIDADE AS MATERIALIZED (SELECT EF.CODIGO_EMPRESA, "
+                          "formato_rastreabilidade(EF.CODIGO_EMPRESA) FORMATO FROM KELDA_FIS.EMPRESA EF)");
+}
+
 // The label's sources: product, stock location, company, address, room, sales order and destination, the
-// production order's item and line, the latest block operation H (joined by `historico`) with its sector
-// HS and motive HM, the receipt, the return lot and the deboning that consumed it; without `historico`
-// the caller joins H itself.
+// production order's item and line, the traceability formats FR (of the line's company) and FE (of the stock
+// location's), the latest block operation H (joined by `historico`) with its sector HS and motive HM, the
+// receipt, the return lot and the deboning that consumed it; without `historico` the caller joins H itself.
 QStringList JuncoesEtiqueta(const QString& historico)
 {
     QStringList juncoes{
@@ -120,6 +129,10 @@ QStringList JuncoesEtiqueta(const QString& historico)
             "                                               AND LE.ID_TABELA_PCP = IT.ID_TABELA_PCP"),
         QStringLiteral(
             "          LEFT JOIN KELDA_PCP.LINHA_PRODUCAO LP ON LE.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO"),
+        QStringLiteral("          LEFT JOIN FORMATOS_RASTREABILIDADE FR ON FR.CODIGO_EMPRESA = "
+                       "COALESCE(LP.CODIGO_EMPRESA, AL.CODIGO_EMPRESA)"),
+        QStringLiteral("          LEFT JOIN FORMATOS_RASTREABILIDADE FE ON FE.CODIGO_EMPRESA = "
+                       "COALESCE(E.CODIGO_EMPRESA, AL.CODIGO_EMPRESA)"),
         historico,
         QStringLiteral("          LEFT JOIN KELDA_PCP.SETOR_INDUSTRIA HS ON H.ID_SETOR_INDUSTRIA = "
                        "HS.ID_SETOR_INDUSTRIA"),
@@ -143,6 +156,7 @@ QStringList JuncoesEtiqueta(const QString& historico)
 QStringList ConsultaEtiquetasSQL()
 {
     QStringList sql{
+        FormatosRastreabilidade(),
         QStringLiteral("SELECT TMP.*"),
         QStringLiteral("  FROM (SELECT CAST(:selecionar AS INTEGER) SELECIONADO,"),
     };
@@ -263,7 +277,7 @@ QStringList SecoesConsultaEtiquetas()
 
 QStringList ConsultaEtiquetasDoBloqueioSQL(bool somenteBloqueadas)
 {
-    QStringList sql;
+    QStringList sql{FormatosRastreabilidade()};
     // The return's labels are ticked in the dialog before a partial release.
     sql << (somenteBloqueadas ? QStringLiteral("SELECT CAST(0 AS INTEGER) SELECIONADO,")
                               : QStringLiteral("SELECT"));

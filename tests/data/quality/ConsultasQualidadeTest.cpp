@@ -435,6 +435,44 @@ TEST_P(ConsultasQualidadeTest, LabelFiltersSelectTheirRows)
     EXPECT_EQ(q.asInteger(QStringLiteral("SELECIONADO")), 0);
 }
 
+// Each label's traceability code: from the SIF and slaughter (else production) date in the format of the
+// line's company (else the stock location's), or the production order item's own code written again in the
+// stock location company's format; several companies and formats in one search.
+TEST_P(ConsultasQualidadeTest, TraceabilityCodeOfEachLabel)
+{
+    fx->empresa(2, {}, QStringLiteral("77"));
+    plant->sql(QStringLiteral("INSERT INTO KELDA.PARAMETRO_PLANTA (NOME, VALOR) VALUES "
+                              "('FORMATO_RASTREABILIDADE.2', 'SIF-AAAAJJJ')"));
+    fx->linha(8, 2, {}, QStringLiteral("45"));
+    fx->ordemProducao(50);
+    fx->ordemProducao(51);
+    const qint64 produto = fx->produto(500);
+    plant->sql(QStringLiteral("INSERT INTO KELDA_PCP.ITEM_TABELA_PCP (ID_TABELA_PCP, SEQUENCIAL_PRODUTO, "
+                              "RASTREABILIDADE) VALUES (50, ?, ' 99-2024068 '), (51, ?, 'LIVRE-1')"),
+               {produto, produto});
+    fx->etiqueta({.numero = QStringLiteral("EMPRESA"), .linha = QVariant()});
+    fx->etiqueta({.numero = QStringLiteral("LINHA"), .linha = 8});
+    fx->etiqueta({.numero = QStringLiteral("PRODUCAO"), .linha = QVariant(), .abate = QVariant()});
+    fx->etiqueta({.numero = QStringLiteral("ITEM"), .linha = 8, .ordemProducao = 50});
+    fx->etiqueta({.numero = QStringLiteral("LIVRE"), .ordemProducao = 51});
+
+    Query q(nullptr, AliasBanco);
+    PreparaConsultaEtiquetas(q, base());
+    q.open();
+    QMap<QString, QString> codigos;
+    for (int r = 0; r < q.recordCount(); ++r)
+        codigos.insert(q.value(r, q.fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString(),
+                       q.value(r, q.fieldIndex(QStringLiteral("CODIGO_RASTREABILIDADE"))).toString());
+    const QMap<QString, QString> esperados{
+        {QStringLiteral("EMPRESA"), QStringLiteral("1234-080324")},
+        {QStringLiteral("LINHA"), QStringLiteral("0045-2024068")},
+        {QStringLiteral("PRODUCAO"), QStringLiteral("1234-100324")},
+        {QStringLiteral("ITEM"), QStringLiteral("0099-080324")},
+        {QStringLiteral("LIVRE"), QStringLiteral("LIVRE-1")},
+    };
+    EXPECT_EQ(codigos, esperados);
+}
+
 TEST_P(ConsultasQualidadeTest, OriginValueBelongsToItsReceivingOrder)
 {
     fx->rastreio(2, 901, QStringLiteral("NF'2"), QStringLiteral("L2"), QStringLiteral("88"));
