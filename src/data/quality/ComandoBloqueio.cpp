@@ -293,6 +293,16 @@ qint64 liberaRegistros(Executor& sql, const char* historico, const char* registr
 
 } // namespace
 
+void PreencheListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves)
+{
+    Executor sql(sessao);
+    Transacao transacao(sessao);
+    sql.valores.insert(QStringLiteral("CHAVE"), lista);
+    sql(kLimpaLista);
+    preencheLista(sql, lista, chaves);
+    transacao.commit();
+}
+
 ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
 {
     // A label that fills several grid rows is handed over once.

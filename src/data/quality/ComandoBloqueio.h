@@ -65,3 +65,6 @@ public:
 private:
     platform::Session& m_sessao;
 };
+
+// Key list `lista` of the session holding `chaves` and nothing else, written in a transaction of its own.
+void PreencheListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves);

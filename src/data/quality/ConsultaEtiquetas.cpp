@@ -2,8 +2,15 @@
 
 #include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
+#include <data/quality/ComandoBloqueio.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
+#include <platform/db/Database.h>
 #include <platform/db/Query.h>
+
+#include <QHash>
+#include <QSet>
+
+#include <stdexcept>
 
 namespace {
 
@@ -89,6 +96,7 @@ EstadoSecoes SecoesDoFiltro(const FiltroEtiquetas& f)
     e[QStringLiteral("P_DOCUMENTO_ORIGEM")] = !f.documentoOrigem.isEmpty();
     e[QStringLiteral("P_LOTE_ORIGEM")] = !f.loteOrigem.isEmpty();
     e[QStringLiteral("P_SIF_ORIGEM")] = f.sifOrigem > 0;
+    e[QStringLiteral("P_LISTA_ATUALIZACAO")] = f.somenteListaAtualizacao;
     return e;
 }
 
@@ -133,6 +141,77 @@ void PreparaConsultaEtiquetas(platform::Query& q, const FiltroEtiquetas& f)
     param("BLOQUEADO").setFloat(double(int(f.situacao)));
     param("selecionar").setInteger(0);
     param("ATIVA_BLOQUEIO_DEVOLUCAO").setInteger(f.ativaBloqueioDevolucao);
+}
+
+bool AtualizaPorEtiquetas(const FiltroEtiquetas& f)
+{
+    return !informado(f.rastreabilidade) && !informado(f.sif);
+}
+
+void PreparaAtualizacaoEtiquetas(platform::Query& q, FiltroEtiquetas f, const QList<qint64>& chaves)
+{
+    PreencheListaChaves(platform::Database::byAlias(AliasBanco).session(), ListaChaves::Atualizacao, chaves);
+    f.somenteListaAtualizacao = true;
+    PreparaConsultaEtiquetas(q, f);
+}
+
+platform::ResultSet MesclaEtiquetas(const platform::ResultSet& atual, platform::ResultSet&& novas,
+                                    const QList<qint64>& chaves)
+{
+    auto coluna = [](const platform::ResultSet& rs, const char* nome) {
+        for (int c = 0; c < rs.columnCount(); ++c)
+            if (rs.columns[size_t(c)].name.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return c;
+        throw std::logic_error(nome);
+    };
+    const int cId = coluna(atual, "ID_LOTE_ENTRADA");
+    const int cNovasId = coluna(novas, "ID_LOTE_ENTRADA");
+    const QSet<qint64> trocadas(chaves.cbegin(), chaves.cend());
+    // The rows read again, by label, in the order they came.
+    QHash<qint64, std::vector<int>> porEtiqueta;
+    for (int r = 0; r < novas.rowCount(); ++r)
+        porEtiqueta[novas.at(r, cNovasId).toLongLong()].push_back(atual.rowCount() + r);
+    std::vector<int> ordem;
+    ordem.reserve(size_t(atual.rowCount() + novas.rowCount()));
+    for (int r = 0; r < atual.rowCount(); ++r) {
+        const qint64 id = atual.at(r, cId).toLongLong();
+        if (!trocadas.contains(id)) {
+            ordem.push_back(r);
+            continue;
+        }
+        // A label's new rows take the place of its first old one.
+        auto it = porEtiqueta.find(id);
+        if (it == porEtiqueta.end()) continue;
+        ordem.insert(ordem.end(), it->begin(), it->end());
+        porEtiqueta.erase(it);
+    }
+    platform::ResultSet todas = atual.rows([&] {
+        std::vector<int> v(size_t(atual.rowCount()));
+        for (int r = 0; r < atual.rowCount(); ++r)
+            v[size_t(r)] = r;
+        return v;
+    }());
+    todas.append(std::move(novas));
+    platform::ResultSet mescladas = todas.rows(ordem);
+
+    // As a new search gives them: nothing marked, and each row counting the rows of its label number.
+    const int cSel = coluna(mescladas, "SELECIONADO");
+    const int cNumero = coluna(mescladas, "NUMERO_CAIXA");
+    const int cQtde = coluna(mescladas, "QUANTIDADE_ETIQUETA");
+    // Rows without a number count together, as the engine's partition puts them.
+    QHash<QString, qint64> porNumero;
+    std::vector<QString> numeros(size_t(mescladas.rowCount()));
+    for (int r = 0; r < mescladas.rowCount(); ++r) {
+        numeros[size_t(r)] = mescladas.isNull(r, cNumero)
+                                 ? QStringLiteral("N")
+                                 : QStringLiteral("V") + mescladas.at(r, cNumero).toString();
+        ++porNumero[numeros[size_t(r)]];
+    }
+    for (int r = 0; r < mescladas.rowCount(); ++r) {
+        if (mescladas.at(r, cSel).toLongLong() != 0) mescladas.set(r, cSel, qlonglong(0));
+        const qint64 n = porNumero.value(numeros[size_t(r)]);
+        if (mescladas.at(r, cQtde).toLongLong() != n) mescladas.set(r, cQtde, qlonglong(n));
+    }
+    return mescladas;
 }
 
 bool PertenceOrdemRecebimento(qint64 ordem, ColunaRastreio coluna, const QString& valor)

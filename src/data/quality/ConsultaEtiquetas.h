@@ -6,13 +6,15 @@
 #include <data/U_SecoesSQL.h>
 #include <data/quality/TiposQualidade.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace platform {
 class Query;
-}
+class ResultSet;
+} // namespace platform
 
 // Every filter of the labels search. A filter is "not given" as the search treats it: a code not greater
 // than 0, a range without both dates, an empty text; the traceability and SIF texts also when they hold
@@ -51,6 +53,8 @@ struct FiltroEtiquetas
         sifOrigemTexto; // what is compared: the origin SIF column is text, matched as the operator typed it
     // The company switch: labels held through a customer return are left to the returns tab.
     int ativaBloqueioDevolucao = 0;
+    // Only the labels of key list 11 (a grid's refresh after a write).
+    bool somenteListaAtualizacao = false;
 };
 
 // The state of each of the label query's sections for the filter: every section named, on or off.
@@ -63,6 +67,23 @@ bool UsaFiltro(const FiltroEtiquetas& filtro);
 // Puts the label query's sections in the filter's states with one rewrite of its text (the template is
 // installed first when the query holds no SQL) and binds every live parameter. The query is left closed.
 void PreparaConsultaEtiquetas(platform::Query& query, const FiltroEtiquetas& filtro);
+
+// Whether the rows of some labels, read again with the filter, can take the place of those labels' rows in
+// the search's result and give the rows the whole search would give: not when the filter compares the
+// traceability code or the SIF, which are applied after the count of rows sharing a label number.
+bool AtualizaPorEtiquetas(const FiltroEtiquetas& filtro);
+
+// The labels search's rows of labels `chaves`, as the search of `filtro` gives them now: key list 11 of the
+// session is filled with the keys (in a transaction of its own) and the query prepared as
+// PreparaConsultaEtiquetas does, limited to that list. The query is left closed.
+void PreparaAtualizacaoEtiquetas(platform::Query& query, FiltroEtiquetas filtro, const QList<qint64>& chaves);
+
+// The search's result `atual` with the rows of labels `chaves` replaced by `novas` (read by the query
+// PreparaAtualizacaoEtiquetas prepared): a label keeps its place, a label no longer found leaves, every
+// mark is cleared and each row's count of rows sharing its label number is counted again, as a new search
+// gives them.
+platform::ResultSet MesclaEtiquetas(const platform::ResultSet& atual, platform::ResultSet&& novas,
+                                    const QList<qint64>& chaves);
 
 // The columns of KELDA_PCP.RECEPCAO_ITEM_RASTREADO an origin filter is checked against.
 enum class ColunaRastreio { IdRastreio, Documento, Lote, Sif };

@@ -22,6 +22,7 @@ namespace ListaChaves {
 inline constexpr int Etiquetas = 1;          // labels to block or release
 inline constexpr int Registros = 9;          // block records to release
 inline constexpr int EtiquetasParciais = 10; // labels of a return record to release
+inline constexpr int Atualizacao = 11;       // labels whose rows a grid reads again after a write
 } // namespace ListaChaves
 
 // The screen's three result grids.

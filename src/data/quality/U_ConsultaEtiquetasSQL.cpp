@@ -236,6 +236,10 @@ QStringList ConsultaEtiquetasSQL()
                        "/*P_DOCUMENTO_ORIGEM(F)*/"),
         QStringLiteral("           /*P_LOTE_ORIGEM(I)*/ AND IR.LOTE = :LOTE_ORIGEM /*P_LOTE_ORIGEM(F)*/"),
         QStringLiteral("           /*P_SIF_ORIGEM(I)*/ AND IR.SIF = :SIF_ORIGEM /*P_SIF_ORIGEM(F)*/"),
+        // After a write, only the labels it was handed (key list 11), to refresh their rows.
+        QStringLiteral(
+            "           /*P_LISTA_ATUALIZACAO(I)*/ AND LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO "
+            "AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 11) /*P_LISTA_ATUALIZACAO(F)*/"),
         QStringLiteral("       ) TMP"),
         QStringLiteral(" WHERE 1 = 1"),
         QStringLiteral(" /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE  = :RASTREABILIDADE "
@@ -272,7 +276,8 @@ QStringList SecoesConsultaEtiquetas()
             QStringLiteral("P_ID_RASTREIO_ORIGEM"),
             QStringLiteral("P_DOCUMENTO_ORIGEM"),
             QStringLiteral("P_LOTE_ORIGEM"),
-            QStringLiteral("P_SIF_ORIGEM")};
+            QStringLiteral("P_SIF_ORIGEM"),
+            QStringLiteral("P_LISTA_ATUALIZACAO")};
 }
 
 QStringList ConsultaEtiquetasDoBloqueioSQL(bool somenteBloqueadas)

@@ -686,7 +686,26 @@ void TF_BloqueioProducao::B_LocalizarClick()
     f.situacao = SituacaoBloqueio(RdG_Situacao->itemIndex());
     f.ativaBloqueioDevolucao = V_AtivaBloqueioDevolucao;
     PreparaConsultaEtiquetas(*Q_LoteEntrada, f);
+    m_filtroPendente = std::make_shared<const FiltroEtiquetas>(f);
     abre(Q_LoteEntrada);
+}
+
+void TF_BloqueioProducao::AtualizaEtiquetasGravadas(const QList<qint64>& chaves)
+{
+    if (PgC_ControleQualidade->currentWidget() != TbS_Etiquetas || PesquisaEmAndamento() ||
+        !Q_LoteEntrada->active() || !m_filtroEtiquetas || !AtualizaPorEtiquetas(*m_filtroEtiquetas)) {
+        B_LocalizarClick();
+        return;
+    }
+    const std::shared_ptr<const FiltroEtiquetas> filtro = m_filtroEtiquetas;
+    platform::Query releitura(nullptr, AliasBanco);
+    PreparaAtualizacaoEtiquetas(releitura, *filtro, chaves);
+    const platform::Query::Statement comando = releitura.prepareOpen();
+    platform::ResultSet mescladas = MesclaEtiquetas(
+        Q_LoteEntrada->result(), comando.session->execute(comando.sql, comando.values), chaves);
+    // The grid opens again on them as after a search of the same filter.
+    m_filtroPendente = filtro;
+    Q_LoteEntrada->openWith(std::move(mescladas));
 }
 
 bool TF_BloqueioProducao::PesquisaEmAndamento() const
@@ -794,6 +813,7 @@ void TF_BloqueioProducao::PgC_ControleQualidadeChange()
 
 void TF_BloqueioProducao::Q_LoteEntradaAfterOpen()
 {
+    m_filtroEtiquetas = m_filtroPendente;
     const bool linhas = !Q_LoteEntrada->isEmpty();
     const int situacao = linhas ? int(Q_LoteEntrada->asInteger(QStringLiteral("SITUACAO_BLOQUEIO"))) : -1;
     B_ConsultaEtiqueta->setEnabled(linhas);

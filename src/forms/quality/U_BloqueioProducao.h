@@ -28,6 +28,7 @@ namespace Ui {
 class TF_BloqueioProducao;
 }
 class ControleCampoCodigo;
+struct FiltroEtiquetas;
 
 // The quality-control screen "Controle de Qualidade": labels, blocked documents and customer returns.
 class TF_BloqueioProducao : public TF_Single_Form5
@@ -227,6 +228,9 @@ public:
     void FormShow() override;
     void B_LocalizarClick();
     void RefazPesquisaEtiquetas();
+    // After a block or release of the labels `chaves` on the labels tab: their rows read again in place of
+    // the old ones, or the whole search again when that would not give the same grid.
+    void AtualizaEtiquetasGravadas(const QList<qint64>& chaves);
     int LeAtivaBloqueioDevolucao(CodigoEmpresa empresa);
     void PgC_ControleQualidadeChange();
     void RdG_SituacaoClick();
@@ -347,6 +351,8 @@ private:
     // Searches started from inside the running one (the label field's exit rule): only the outermost
     // reads in the background.
     int m_nivelPesquisa = 0;
+    // The filter of the labels search on its way, and of the rows the labels grid shows.
+    std::shared_ptr<const FiltroEtiquetas> m_filtroPendente, m_filtroEtiquetas;
     // A search started by the label field's exit rule fails without a message, as it did when it ran here.
     bool m_pesquisaSilenciosa = false;
     QTimer m_relogioPesquisa;

@@ -101,7 +101,7 @@ void TF_BloqueioProducao::B_BloquearClick()
     dialogo->tipoOperacao = OperacaoBloqueio::Bloqueio;
     dialogo->V_CodigoEmpresa = Empresa();
     dialogo->V_Chaves = chaves;
-    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
+    if (dialogo->exec() == QDialog::Accepted) AtualizaEtiquetasGravadas(chaves);
 }
 
 void TF_BloqueioProducao::B_DesbloquearClick()
@@ -142,7 +142,11 @@ void TF_BloqueioProducao::B_DesbloquearClick()
     dialogo->V_Chaves = chaves;
     if (aba != TbS_Etiquetas && marcados == 1)
         dialogo->Edt_NumeroDocumento->setText(consulta->asString(QStringLiteral("NUMERO_DOCUMENTO")));
-    if (dialogo->exec() == QDialog::Accepted) B_LocalizarClick();
+    if (dialogo->exec() != QDialog::Accepted) return;
+    if (aba == TbS_Etiquetas)
+        AtualizaEtiquetasGravadas(chaves);
+    else
+        B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()

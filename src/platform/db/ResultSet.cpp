@@ -377,6 +377,44 @@ void ResultSet::append(ResultSet&& more)
     more = ResultSet();
 }
 
+ResultSet ResultSet::rows(const std::vector<int>& order) const
+{
+    ResultSet out;
+    out.columns = columns;
+    out.rowsAffected = rowsAffected;
+    out.m_rows = int(order.size());
+    out.m_stores.reserve(m_stores.size());
+    for (const Store& a : m_stores) {
+        Store b;
+        b.home = a.home;
+        b.wide = a.wide;
+        b.mixed = a.mixed;
+        // The pools stay as they are (shared or copied once): the cells keep pointing at their entries.
+        b.texts = a.texts;
+        b.textEnds = a.textEnds;
+        b.dates = a.dates;
+        b.others = a.others;
+        if (a.wide) {
+            b.wideCells.reserve(order.size());
+            for (const int r : order)
+                b.wideCells.push_back(a.wideCells[size_t(r)]);
+        } else {
+            b.narrow.reserve(order.size());
+            for (const int r : order)
+                b.narrow.push_back(a.narrow[size_t(r)]);
+        }
+        if (a.mixed) {
+            b.kinds.reserve(order.size());
+            for (const int r : order)
+                b.kinds.push_back(a.kinds[size_t(r)]);
+        }
+        for (size_t i = 0; i < order.size(); ++i)
+            if (a.nullAt(size_t(order[i]))) b.setNull(i, true);
+        out.m_stores.push_back(std::move(b));
+    }
+    return out;
+}
+
 qint64 ResultSet::bytes() const
 {
     qint64 total = qint64(sizeof(ResultSet));

@@ -53,6 +53,9 @@ public:
     // over as they are, so that the cost is that of copying its cells once.
     void append(ResultSet&& more);
 
+    // A copy holding rows `order` (each a row of this set, in the order given; a row may be left out).
+    ResultSet rows(const std::vector<int>& order) const;
+
     // Memory the rows take (cells, pools, null bits), for the benchmarks.
     qint64 bytes() const;
 

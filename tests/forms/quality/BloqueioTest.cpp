@@ -1258,10 +1258,74 @@ TEST_P(BloqueioTest, BlockAfterSelectAllWritesTheMarkedLabelsStillFree)
     for (qint64 l : {a, b, c})
         EXPECT_EQ(flag(l).toLongLong(), 1);
     EXPECT_EQ(flag(nova).toLongLong(), 0);
-    // The refresh after the write lists what is still unblocked: the label written after the search.
+    // The refresh after the write reads the labels it was handed again: none is still unblocked. The label
+    // written after the search shows at the next search.
     EXPECT_EQ(aberturas, 2);
+    EXPECT_EQ(t->Q_LoteEntrada->recordCount(), 0);
+    localiza();
     ASSERT_EQ(t->Q_LoteEntrada->recordCount(), 1);
     EXPECT_EQ(t->Q_LoteEntrada->asString(QStringLiteral("NUMERO_CAIXA")), QStringLiteral("NOVA"));
+}
+
+// After a block or a release on the labels tab the grid shows, cell for cell, what a new search of the
+// same filter shows: rows that no longer match leave, the others take their new status, document and
+// history columns, the count of rows sharing a label number follows, and no mark is left.
+TEST_P(BloqueioTest, RefreshAfterAWriteShowsWhatANewSearchShows)
+{
+    struct Caso
+    {
+        const char* nome;
+        int situacao;
+        bool desbloqueio;
+        QStringList marcadas;
+        const char* sif = nullptr; // the SIF filter: the whole search runs again
+    };
+    const Caso casos[] = {
+        {"block, every situation", 2, false, {QStringLiteral("A"), QStringLiteral("DUP")}},
+        {"block, unblocked labels: they leave and the other DUP counts one",
+         0,
+         false,
+         {QStringLiteral("DUP"), QStringLiteral("C")}},
+        {"release, blocked labels", 1, true, {QStringLiteral("P")}},
+        {"release, every situation", 2, true, {QStringLiteral("P")}},
+        {"block, unblocked labels, SIF filter", 0, false, {QStringLiteral("A")}, "1234"},
+    };
+    auto grade = [this] {
+        const platform::Query& q = *t->Q_LoteEntrada;
+        QStringList linhas;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QStringList cs;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                cs << q.fieldName(c) + QLatin1Char('=') + celula(q.value(r, c));
+            linhas << cs.join(QLatin1Char(' '));
+        }
+        linhas.sort();
+        return linhas;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 p = etiqueta(QStringLiteral("P"));
+        for (const char* n : {"A", "B", "C", "DUP", "DUP"})
+            etiqueta(QString::fromLatin1(n));
+        // Held without a document number: released by label.
+        bloqueioComDocumento({p}, QString());
+        abre(c.situacao);
+        if (c.sif) t->edtSIF->setText(QString::fromLatin1(c.sif));
+        localiza();
+        marcaEtiquetas(c.marcadas);
+        dialogs->confirmAnswers = {true};
+        const Janela j = c.desbloqueio ? desbloqueia() : bloqueia();
+        ASSERT_EQ(j.resultado, int(QDialog::Accepted))
+            << dialogs->record.join(QLatin1Char('|')).toStdString();
+        const QStringList depois = grade();
+        localiza();
+        EXPECT_EQ(depois, grade());
+        EXPECT_EQ(t->ContaSelecionados(), 0);
+        t.reset();
+        plant->sql(QStringLiteral("DELETE FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"));
+        plant->sql(QStringLiteral("DELETE FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"));
+        plant->sql(QStringLiteral("DELETE FROM KELDA_PCP.LOTE_ENTRADA"));
+    }
 }
 
 // ----- what the operator types ---------------------------------------------------------------------
