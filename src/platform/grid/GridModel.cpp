@@ -60,7 +60,8 @@ double dateKey(const QDateTime& dt)
 class GridModel::FieldValues
 {
 public:
-    FieldValues(const Query* query, int field, int rows, quint64 learnt) : learnt(learnt), m_valueOf(size_t(rows))
+    FieldValues(const Query* query, int field, int rows, quint64 learnt)
+        : learnt(learnt), m_valueOf(size_t(rows))
     {
         QHash<QString, int> texts;
         QHash<std::pair<int, quint64>, int> numbers; // numbers and dates, by type and bits
@@ -305,7 +306,8 @@ const GridModel::FieldValues& GridModel::valuesOf(int field) const
     if (size_t(field) >= m_values.size()) m_values.resize(size_t(field) + 1);
     std::unique_ptr<FieldValues>& known = m_values[size_t(field)];
     const int rows = m_query && m_query->active() ? m_query->recordCount() : 0;
-    if (!known || known->rows() != rows) known = std::make_unique<FieldValues>(m_query, field, rows, ++m_learnt);
+    if (!known || known->rows() != rows)
+        known = std::make_unique<FieldValues>(m_query, field, rows, ++m_learnt);
     return *known;
 }
 

@@ -117,12 +117,12 @@ private:
     int m_groupColumn = -1;
 
     mutable std::vector<std::unique_ptr<FieldValues>> m_values; // by query field; null until needed
-    mutable quint64 m_learnt = 0;                                // counts what was learnt of fields
-    std::vector<int> m_sorted;                                   // every query row in sort order
+    mutable quint64 m_learnt = 0;                               // counts what was learnt of fields
+    std::vector<int> m_sorted;                                  // every query row in sort order
     bool m_sortedValid = false;
     std::vector<ActiveFilter> m_activeFilter; // the non-empty filter texts
-    std::vector<int> m_shown;                            // rows in view order
-    std::vector<int> m_position; // query row -> position in m_shown, -1 when filtered out
+    std::vector<int> m_shown;                 // rows in view order
+    std::vector<int> m_position;              // query row -> position in m_shown, -1 when filtered out
     std::vector<Group> m_groups;
 };
 

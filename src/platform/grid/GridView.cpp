@@ -118,8 +118,13 @@ void FilterHeader::setFilterable(const QList<bool>& filterable)
             offerValues(c);
             Q_EMIT filterEdited(c, text);
         });
-        connect(edit, &QLineEdit::returnPressed, this, [this, c, edit] { Q_EMIT filterChosen(c, edit->text()); });
+        connect(edit, &QLineEdit::returnPressed, this, [this, c, edit] {
+            if (!edit->completer()->popup()->isVisible()) Q_EMIT filterChosen(c, edit->text());
+        });
         edit->installEventFilter(this);
+        // Enter on the list takes the value it shows as current (the completer's own handling would take
+        // the typed text); this filter comes before the completer's.
+        completer->popup()->installEventFilter(this);
         m_edits[size_t(c)] = edit;
     }
     m_offered.assign(m_edits.size(), false);
@@ -141,6 +146,21 @@ void FilterHeader::offerValues(int column)
 
 bool FilterHeader::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return QHeaderView::eventFilter(watched, e);
+        for (int c = 0; c < int(m_edits.size()); ++c) {
+            QLineEdit* edit = m_edits[size_t(c)];
+            if (!edit || edit->completer()->popup() != watched) continue;
+            const QModelIndex current = edit->completer()->popup()->currentIndex();
+            if (!current.isValid()) break;
+            const QString text = current.data(edit->completer()->completionRole()).toString();
+            edit->completer()->popup()->hide();
+            edit->setText(text);
+            Q_EMIT filterChosen(c, text);
+            return true;
+        }
+    }
     if (e->type() == QEvent::FocusIn) {
         for (int c = 0; c < int(m_edits.size()); ++c)
             if (m_edits[size_t(c)] == watched) {

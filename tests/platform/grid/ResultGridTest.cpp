@@ -557,7 +557,7 @@ TEST_P(ResultGridTest, FilterBoxOffersTheColumnsValuesAndAChoiceAppliesAtOnce)
     EXPECT_EQ(header->filterEditor(0), nullptr) << "the check column has no filter";
 
     // Typed: nothing yet, then after the pause.
-    QTest::keyClicks(edit, QStringLiteral("zé"));
+    QTest::keyClicks(edit, QStringLiteral("zeb"));
     EXPECT_EQ(grid->visibleRowCount(), 8) << "typing does not filter at each key";
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->visibleRowCount() == 1; }, 2000));
 
@@ -567,8 +567,8 @@ TEST_P(ResultGridTest, FilterBoxOffersTheColumnsValuesAndAChoiceAppliesAtOnce)
     for (int i = 0; i < values->rowCount(); ++i)
         offered << values->index(i, 0).data().toString();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Alamo"), QStringLiteral("Álamo"), QStringLiteral("evora"),
-                                    QStringLiteral("Évora"), QStringLiteral("ÉVORA"), QStringLiteral("zebra"),
-                                    QStringLiteral("Zé")}));
+                                    QStringLiteral("Évora"), QStringLiteral("ÉVORA"), QStringLiteral("Zé"),
+                                    QStringLiteral("zebra")}));
 
     // Chosen from the list: the filter applies before the event loop runs again.
     edit->clear();
@@ -583,6 +583,15 @@ TEST_P(ResultGridTest, FilterBoxOffersTheColumnsValuesAndAChoiceAppliesAtOnce)
     EXPECT_EQ(ids(), (QList<qint64>{1, 7})) << "contains, without regard to case";
     QTest::qWait(300); // the typing pause has passed: the typed "vor" does not come back
     EXPECT_EQ(ids(), (QList<qint64>{1, 7}));
+
+    // Chosen with the mouse.
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("ala"));
+    ASSERT_TRUE(popup->isVisible());
+    const QModelIndex alamo = popup->model()->index(0, 0);
+    ASSERT_EQ(alamo.data().toString(), QStringLiteral("Alamo"));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(alamo).center());
+    EXPECT_EQ(ids(), (QList<qint64>{8}));
 
     // Enter applies what was typed at once.
     grid->clearFilter();
@@ -599,7 +608,8 @@ TEST_P(ResultGridTest, FilterBoxOffersTheColumnsValuesAndAChoiceAppliesAtOnce)
     // A new search offers its own values.
     grid->clearFilter();
     query->close();
-    query->setSql({QStringLiteral("SELECT 0 SELECIONADO, 1 ID, 'Nova' GRUPO, 1 PESO, '1' CODIGO, 1 MISTO FROM DUAL")});
+    query->setSql(
+        {QStringLiteral("SELECT 0 SELECIONADO, 1 ID, 'Nova' GRUPO, 1 PESO, '1' CODIGO, 1 MISTO FROM DUAL")});
     query->open();
     QTest::keyClicks(edit, QStringLiteral("n"));
     EXPECT_EQ(edit->completer()->model()->rowCount(), 1);
