@@ -325,6 +325,14 @@ TEST_P(ResultGridTest, GroupsKeepTheirRowsInTheWalkEvenWhenCollapsed)
     grid->expandAll();
     EXPECT_TRUE(tree()->isExpanded(model()->index(1, 0)));
 
+    // Every group closed ("Full Collapse") stays closed through a sort; the walk still holds every row.
+    tree()->collapseAll();
+    grid->sortByField(QStringLiteral("NOME"));
+    EXPECT_FALSE(tree()->isExpanded(model()->index(0, 0)));
+    EXPECT_FALSE(tree()->isExpanded(model()->index(1, 0)));
+    EXPECT_EQ(ids(), (QList<qint64>{1, 3, 9, 2, 10}));
+    grid->sortByField(QStringLiteral("ID"), Qt::DescendingOrder);
+
     grid->groupByField(QString());
     EXPECT_EQ(model()->rowCount(), 5);
     EXPECT_EQ(ids(), (QList<qint64>{10, 9, 3, 2, 1}));
