@@ -6,7 +6,8 @@
 //   2. "Etiquetas Ativas" over a whole stock location (the one whose active labels come closest to the
 //      target row count);
 //   3. select all and select none (without and with a grid filter), invert and totals over that grid, each
-//      marking the rows in memory;
+//      marking the rows in memory; then sorting, grouping, sorting while grouped, ungrouping, a grid filter
+//      and its clearing, each until the grid is painted;
 //   4. the resident memory the filled grid takes, its peak during the search (the engine's buffers and the
 //      rows being read), and the bytes the query's rows take themselves, each also a row;
 //   5. "Documentos Bloqueados" (from the click on "Localizar" to the rows in the grid's model; then, as a
@@ -696,6 +697,52 @@ int main(int argc, char** argv)
         markAll(f);
         const double totalsFiltered = medianOf(rounds, [f] { f->TotalizaSelecao(Grade::Etiquetas); });
         std::printf("   %-43s %9.1f ms\n", "totals, grid filter", totalsFiltered);
+
+        // The rows arranged again as the operator asks for it, each until the grid is painted; every round
+        // starts from the arrangement before (untimed), so the first round also pays for what the grid
+        // learns of a column the first time it arranges by it (the range's top).
+        platform::ResultGrid* grid = f->cxGridLoteEntrada;
+        QWidget* rows = grid->view()->viewport();
+        grid->clearFilter();
+        QCoreApplication::processEvents();
+        auto painted = [rounds, rows](const char* what, const std::function<void()>& step,
+                                      const std::function<void()>& before) {
+            std::vector<double> v;
+            for (int i = 0; i < rounds; ++i) {
+                before();
+                QCoreApplication::processEvents();
+                rows->repaint();
+                v.push_back(timed([&] {
+                    step();
+                    QCoreApplication::processEvents();
+                    rows->repaint();
+                }));
+            }
+            std::printf("   %-43s %9.1f ms  (%.1f to %.1f)\n", what, median(v),
+                        *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+        };
+        const QString peso = QStringLiteral("PESO");
+        const QString produto = QStringLiteral("DESCRICAO_PRODUTO");
+        std::printf("   painted, %d rows:\n", grid->visibleRowCount());
+        painted(
+            "sort by PESO, not grouped", [grid, peso] { grid->sortByField(peso, Qt::DescendingOrder); },
+            [grid] { grid->sortByField(QString()); });
+        painted(
+            "group by DESCRICAO_PRODUTO (sorted by PESO)", [grid, produto] { grid->groupByField(produto); },
+            [grid] { grid->groupByField(QString()); });
+        painted(
+            "sort by PESO while grouped", [grid, peso] { grid->sortByField(peso, Qt::DescendingOrder); },
+            [grid] { grid->sortByField(QString()); });
+        painted(
+            "ungroup", [grid] { grid->groupByField(QString()); },
+            [grid, produto] { grid->groupByField(produto); });
+        painted(
+            "grid filter STATUS contains \"a\", applied",
+            [grid] { grid->setFilterText(QStringLiteral("STATUS"), QStringLiteral("a")); },
+            [grid] { grid->clearFilter(); });
+        painted(
+            "grid filter cleared", [grid] { grid->clearFilter(); },
+            [grid] { grid->setFilterText(QStringLiteral("STATUS"), QStringLiteral("a")); });
     }
 
     auto perRow = [gridRows](qint64 kb) {

@@ -4,7 +4,11 @@
 #include <platform/i18n/Formatting.h>
 
 #include <QCollator>
+#include <QSet>
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace platform {
@@ -49,24 +53,104 @@ double dateKey(const QDateTime& dt)
 
 } // namespace
 
-// Sort keys of one field for every query row, built in one pass so that sorting compares plain numbers
-// and collation keys instead of variants.
-class GridModel::KeyTable
+// What the grid knows of one field's values: each distinct value once, the value of every query row, and
+// each value's place in the sort order. Values that sort alike share a place: nulls, then numbers, then
+// dates, then texts by the locale's collation without regard to case. Sorting and grouping are then
+// counting sorts on places, and a filter is worked out once per distinct value instead of once per row.
+class GridModel::FieldValues
 {
 public:
-    KeyTable(const Query* query, int field, int rows) : m_keys(size_t(rows))
+    FieldValues(const Query* query, int field, int rows, quint64 learnt)
+        : learnt(learnt), m_valueOf(size_t(rows))
     {
-        if (field < 0) return;
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QHash<QString, int> texts;
+        QHash<std::pair<int, quint64>, int> numbers; // numbers and dates, by type and bits
+        QHash<std::pair<int, QString>, int> others;  // values of any other type, by type and text
+        int null = -1;
+        auto intern = [this](auto& table, const auto& key, const QVariant& v) {
+            const auto found = table.constFind(key);
+            if (found != table.constEnd()) return found.value();
+            const int id = int(values.size());
+            values.push_back(v);
+            table.insert(key, id);
+            return id;
+        };
         for (int r = 0; r < rows; ++r) {
             const QVariant v = query->value(r, field);
-            SortKey& k = m_keys[size_t(r)];
+            int id;
+            const int type = v.typeId();
+            if (v.isNull()) {
+                if (null < 0) {
+                    null = int(values.size());
+                    values.emplace_back();
+                }
+                id = null;
+            } else if (type == QMetaType::QString) {
+                id = intern(texts, v.toString(), v);
+            } else if (type == QMetaType::Double || type == QMetaType::Float) {
+                id = intern(numbers, std::pair(type, std::bit_cast<quint64>(v.toDouble())), v);
+            } else if (isNumberType(type)) {
+                id = intern(numbers, std::pair(type, quint64(v.toLongLong())), v);
+            } else if (type == QMetaType::QDateTime) {
+                id = intern(numbers, std::pair(type, std::bit_cast<quint64>(dateKey(v.toDateTime()))), v);
+            } else if (type == QMetaType::QDate) {
+                id = intern(numbers, std::pair(type, quint64(v.toDate().toJulianDay())), v);
+            } else {
+                id = intern(others, std::pair(type, v.toString()), v);
+            }
+            m_valueOf[size_t(r)] = id;
+        }
+        placeValues();
+    }
+
+    int valueOf(int row) const { return m_valueOf[size_t(row)]; }
+    int placeOf(int row) const { return m_placeOf[size_t(m_valueOf[size_t(row)])]; }
+    int placeOfValue(int value) const { return m_placeOf[size_t(value)]; }
+    int rows() const { return int(m_valueOf.size()); }
+
+    // Rows in the order of their places, rows of one place keeping the order they came in.
+    void sort(std::vector<int>& rows, Qt::SortOrder order) const
+    {
+        const bool down = order == Qt::DescendingOrder;
+        std::vector<int> start(size_t(m_places) + 1, 0);
+        for (const int r : rows)
+            ++start[size_t(down ? m_places - 1 - placeOf(r) : placeOf(r)) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        std::vector<int> sorted(rows.size());
+        for (const int r : rows)
+            sorted[size_t(start[size_t(down ? m_places - 1 - placeOf(r) : placeOf(r))]++)] = r;
+        rows.swap(sorted);
+    }
+
+    const quint64 learnt;
+    std::vector<QVariant> values; // each distinct value once
+
+private:
+    // How a value compares: its rank (null, number, date, text), then its number or its collation key.
+    struct Key
+    {
+        int rank = 0;
+        double number = 0;
+        int text = -1;
+    };
+
+    void placeValues()
+    {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<Key> keys(values.size());
+        std::vector<QCollatorSortKey> collated;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            Key& k = keys[i];
             if (v.isNull()) {
                 k.rank = 0;
             } else if (isNumber(v)) {
                 k.rank = 1;
                 k.number = v.toDouble();
+                // Not a number sorts as the lowest number, so that the order stays an order.
+                if (std::isnan(k.number)) k.number = -std::numeric_limits<double>::infinity();
             } else if (v.typeId() == QMetaType::QDateTime) {
                 k.rank = 2;
                 k.number = dateKey(v.toDateTime());
@@ -75,35 +159,37 @@ public:
                 k.number = dateKey(QDateTime(v.toDate(), QTime(0, 0)));
             } else {
                 k.rank = 3;
-                k.text = int(m_texts.size());
-                m_texts.push_back(collator.sortKey(v.toString()));
+                k.text = int(collated.size());
+                collated.push_back(collator.sortKey(v.toString()));
             }
         }
+        auto compare = [&](int a, int b) {
+            const Key& x = keys[size_t(a)];
+            const Key& y = keys[size_t(b)];
+            if (x.rank != y.rank) return x.rank < y.rank ? -1 : 1;
+            if (x.rank == 3) return collated[size_t(x.text)].compare(collated[size_t(y.text)]);
+            return x.number < y.number ? -1 : (y.number < x.number ? 1 : 0);
+        };
+        std::vector<int> order(values.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+        m_placeOf.assign(values.size(), 0);
+        int place = -1;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i == 0 || compare(order[i - 1], order[i]) != 0) ++place;
+            m_placeOf[size_t(order[i])] = place;
+        }
+        m_places = place + 1;
     }
 
-    int compare(int a, int b) const
-    {
-        const SortKey& x = m_keys[size_t(a)];
-        const SortKey& y = m_keys[size_t(b)];
-        if (x.rank != y.rank) return x.rank < y.rank ? -1 : 1;
-        if (x.rank == 3) return m_texts[size_t(x.text)].compare(m_texts[size_t(y.text)]);
-        return x.number < y.number ? -1 : (y.number < x.number ? 1 : 0);
-    }
-
-    void sort(std::vector<int>& rows, Qt::SortOrder order) const
-    {
-        if (order == Qt::AscendingOrder)
-            std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return compare(a, b) < 0; });
-        else
-            std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return compare(a, b) > 0; });
-    }
-
-private:
-    std::vector<SortKey> m_keys;
-    std::vector<QCollatorSortKey> m_texts;
+    std::vector<int> m_valueOf; // by query row: its distinct value
+    std::vector<int> m_placeOf; // by distinct value
+    int m_places = 0;
 };
 
 GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+GridModel::~GridModel() = default;
 
 void GridModel::setQuery(Query* query)
 {
@@ -115,6 +201,7 @@ void GridModel::setQuery(Query* query)
         connect(query, &Query::aboutToReset, this, [this] { beginResetModel(); });
         auto reopened = [this] {
             resolveFields();
+            forgetValues();
             m_sortedValid = false;
             arrange();
             endResetModel();
@@ -124,12 +211,14 @@ void GridModel::setQuery(Query* query)
         connect(query, &Query::valueChanged, this, &GridModel::queryValueChanged);
         connect(query, &QObject::destroyed, this, [this] {
             beginResetModel();
+            forgetValues();
             m_sortedValid = false;
             arrange();
             endResetModel();
         });
     }
     resolveFields();
+    forgetValues();
     m_sortedValid = false;
     arrange();
     endResetModel();
@@ -207,6 +296,21 @@ void GridModel::rearrange()
     endResetModel();
 }
 
+void GridModel::forgetValues()
+{
+    m_values.clear();
+}
+
+const GridModel::FieldValues& GridModel::valuesOf(int field) const
+{
+    if (size_t(field) >= m_values.size()) m_values.resize(size_t(field) + 1);
+    std::unique_ptr<FieldValues>& known = m_values[size_t(field)];
+    const int rows = m_query && m_query->active() ? m_query->recordCount() : 0;
+    if (!known || known->rows() != rows)
+        known = std::make_unique<FieldValues>(m_query, field, rows, ++m_learnt);
+    return *known;
+}
+
 void GridModel::arrange()
 {
     const int rows = m_query && m_query->active() ? m_query->recordCount() : 0;
@@ -215,31 +319,73 @@ void GridModel::arrange()
         m_sorted.resize(size_t(rows));
         std::iota(m_sorted.begin(), m_sorted.end(), 0);
         const int field = m_sortColumn >= 0 ? m_fields[size_t(m_sortColumn)] : -1;
-        if (field >= 0 && rows > 1) KeyTable(m_query, field, rows).sort(m_sorted, m_sortOrder);
+        if (field >= 0 && rows > 1) valuesOf(field).sort(m_sorted, m_sortOrder);
         m_sortedValid = true;
     }
 
-    m_activeFilter.clear();
-    for (auto it = m_filter.cbegin(); it != m_filter.cend(); ++it)
-        if (!it.value().isEmpty() && it.key() >= 0 && it.key() < m_columns.size())
-            m_activeFilter.emplace_back(it.key(), it.value());
-    if (m_activeFilter.empty()) {
+    // Each filter text is tried once on every distinct value of its column, and kept for the next
+    // arrangement while the column's values stay the same.
+    std::vector<ActiveFilter> before;
+    before.swap(m_activeFilter);
+    for (auto it = m_filter.cbegin(); it != m_filter.cend(); ++it) {
+        if (it.value().isEmpty() || it.key() < 0 || it.key() >= m_columns.size()) continue;
+        ActiveFilter f;
+        f.column = it.key();
+        f.text = it.value();
+        for (ActiveFilter& old : before)
+            if (old.column == f.column && old.text == f.text) f = std::move(old);
+        m_activeFilter.push_back(std::move(f));
+    }
+    std::vector<std::pair<const FieldValues*, const std::vector<char>*>> tests;
+    bool none = false; // a filter on a column without a field shows no row
+    for (ActiveFilter& f : m_activeFilter) {
+        const int field = m_fields[size_t(f.column)];
+        if (field < 0) {
+            none = true;
+            continue;
+        }
+        const FieldValues& values = valuesOf(field);
+        if (f.learnt != values.learnt) {
+            // A memo is searched in its whole text, not only in the line the cell shows.
+            const bool memo = !m_columns.at(f.column).memoPopup.isEmpty();
+            f.accepts.resize(values.values.size());
+            for (size_t v = 0; v < values.values.size(); ++v) {
+                const QVariant& value = values.values[v];
+                const QString cell = memo ? value.toString() : textOf(value, f.column);
+                f.accepts[v] = cell.contains(f.text, Qt::CaseInsensitive);
+            }
+            f.learnt = values.learnt;
+        }
+        tests.emplace_back(&values, &f.accepts);
+    }
+    if (none) {
+        m_shown.clear();
+    } else if (tests.empty()) {
         m_shown = m_sorted;
     } else {
         m_shown.clear();
-        for (const int r : m_sorted)
-            if (accepts(r)) m_shown.push_back(r);
+        for (const int r : m_sorted) {
+            bool shown = true;
+            for (const auto& [values, accepts] : tests)
+                shown = shown && (*accepts)[size_t(values->valueOf(r))];
+            if (shown) m_shown.push_back(r);
+        }
     }
 
     m_groups.clear();
     if (m_groupColumn >= 0 && !m_shown.empty()) {
-        const KeyTable keys(m_query, m_fields[size_t(m_groupColumn)], rows);
-        // Groups follow their value; rows inside a group keep the sort order.
-        keys.sort(m_shown, m_groupColumn == m_sortColumn ? m_sortOrder : Qt::AscendingOrder);
-        for (int i = 0; i < int(m_shown.size()); ++i) {
-            if (i == 0 || keys.compare(m_shown[size_t(i - 1)], m_shown[size_t(i)]) != 0)
-                m_groups.push_back(Group{i, 0});
-            ++m_groups.back().count;
+        const int field = m_fields[size_t(m_groupColumn)];
+        if (field < 0) {
+            m_groups.push_back(Group{0, int(m_shown.size())});
+        } else {
+            const FieldValues& values = valuesOf(field);
+            // Groups follow their value; rows inside a group keep the sort order.
+            values.sort(m_shown, m_groupColumn == m_sortColumn ? m_sortOrder : Qt::AscendingOrder);
+            for (int i = 0; i < int(m_shown.size()); ++i) {
+                if (i == 0 || values.placeOf(m_shown[size_t(i - 1)]) != values.placeOf(m_shown[size_t(i)]))
+                    m_groups.push_back(Group{i, 0});
+                ++m_groups.back().count;
+            }
         }
     }
 
@@ -248,21 +394,9 @@ void GridModel::arrange()
         m_position[size_t(m_shown[size_t(i)])] = i;
 }
 
-bool GridModel::accepts(int row) const
-{
-    for (const auto& [column, text] : m_activeFilter) {
-        const Column& c = m_columns.at(column);
-        // A memo is searched in its whole text, not only in the line the cell shows.
-        const QString cell = c.memoPopup.isEmpty() || m_fields[size_t(column)] < 0
-                                 ? cellText(row, column)
-                                 : m_query->value(row, m_fields[size_t(column)]).toString();
-        if (!cell.contains(text, Qt::CaseInsensitive)) return false;
-    }
-    return true;
-}
-
 void GridModel::queryValueChanged(int row, int field)
 {
+    if (size_t(field) < m_values.size()) m_values[size_t(field)].reset(); // learnt again when needed
     if (m_sortColumn >= 0 && m_fields[size_t(m_sortColumn)] == field)
         m_sortedValid = false; // the next arrangement sorts by the new values
     for (int c = 0; c < int(m_fields.size()); ++c) {
@@ -315,11 +449,37 @@ QString GridModel::cellText(int row, int column) const
 {
     const int field = column >= 0 && size_t(column) < m_fields.size() ? m_fields[size_t(column)] : -1;
     if (field < 0 || !m_query) return {};
-    if (column == m_checkColumn) return isChecked(row) ? QStringLiteral("1") : QStringLiteral("0");
-    const QVariant v = m_query->value(row, field);
+    return textOf(m_query->value(row, field), column);
+}
+
+// The text a cell of the column shows for a value.
+QString GridModel::textOf(const QVariant& value, int column) const
+{
+    if (column == m_checkColumn)
+        return !value.isNull() && value.toDouble() == 1.0 ? QStringLiteral("1") : QStringLiteral("0");
     const Column& c = m_columns.at(column);
-    if (!c.memoPopup.isEmpty()) return firstLine(v.toString());
-    return formatValue(v, c.mask);
+    if (!c.memoPopup.isEmpty()) return firstLine(value.toString());
+    return formatValue(value, c.mask);
+}
+
+QStringList GridModel::distinctTexts(int column) const
+{
+    const int field = column >= 0 && size_t(column) < m_fields.size() ? m_fields[size_t(column)] : -1;
+    if (field < 0 || !m_query || !m_query->active()) return {};
+    const FieldValues& values = valuesOf(field);
+    std::vector<int> inOrder(values.values.size());
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [&values](int a, int b) { return values.placeOfValue(a) < values.placeOfValue(b); });
+    QStringList texts;
+    QSet<QString> seen;
+    for (const int v : inOrder) {
+        const QString text = textOf(values.values[size_t(v)], column);
+        if (text.isEmpty() || seen.contains(text)) continue;
+        seen.insert(text);
+        texts << text;
+    }
+    return texts;
 }
 
 bool GridModel::isChecked(int row) const

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -17,7 +18,10 @@ bool isNumberType(int typeId);
 //
 // Flat when not grouped. Grouped, the top level holds one row per group and each group holds its rows.
 // Every arrangement is a vector of query row numbers, so that filtering, sorting and grouping a query of
-// any size never creates an object per row; each change of arrangement is a model reset.
+// any size never creates an object per row; each change of arrangement is a model reset. What the grid
+// learns of a field's values (each distinct value once, its place in the sort order) is kept until the
+// query's rows or that field's values change, so that arranging the rows again is a few passes over
+// integers.
 class GridModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -25,6 +29,7 @@ public:
     using Column = GridColumn;
 
     explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
 
     void setQuery(Query* query);
     Query* query() const { return m_query; }
@@ -55,6 +60,9 @@ public:
     // Names a group by its value, so that a group can be recognised after the rows are arranged again.
     QString groupKey(int group) const;
 
+    // The texts a column's cells show, each once, in the column's sort order: what a filter may choose from.
+    QStringList distinctTexts(int column) const;
+
     // A query row's cell in a grid column: its own value, and the text the grid shows.
     QVariant cellValue(int row, int column) const;
     QString cellText(int row, int column) const;
@@ -81,19 +89,21 @@ private:
         int first = 0; // position of its first row in m_shown
         int count = 0;
     };
-    // How a cell compares: nulls, then numbers, then dates, then texts (by collation key).
-    struct SortKey
+    class FieldValues;
+    struct ActiveFilter
     {
-        int rank = 0;
-        double number = 0;
-        int text = -1;
+        int column = 0;
+        QString text;
+        std::vector<char> accepts; // by distinct value of the column's field
+        quint64 learnt = 0;        // which knowledge of the field `accepts` was worked out on
     };
-    class KeyTable;
 
     void resolveFields();
     void arrange();   // rebuilds the shown rows; call inside a reset
     void rearrange(); // arrange() inside a reset
-    bool accepts(int row) const;
+    void forgetValues();
+    const FieldValues& valuesOf(int field) const; // learnt on first use
+    QString textOf(const QVariant& value, int column) const;
     void queryValueChanged(int row, int field);
 
     QPointer<Query> m_query;
@@ -106,11 +116,13 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_groupColumn = -1;
 
-    std::vector<int> m_sorted; // every query row in sort order
+    mutable std::vector<std::unique_ptr<FieldValues>> m_values; // by query field; null until needed
+    mutable quint64 m_learnt = 0;                               // counts what was learnt of fields
+    std::vector<int> m_sorted;                                  // every query row in sort order
     bool m_sortedValid = false;
-    std::vector<std::pair<int, QString>> m_activeFilter; // (column, text) of the non-empty filter texts
-    std::vector<int> m_shown;                            // rows in view order
-    std::vector<int> m_position; // query row -> position in m_shown, -1 when filtered out
+    std::vector<ActiveFilter> m_activeFilter; // the non-empty filter texts
+    std::vector<int> m_shown;                 // rows in view order
+    std::vector<int> m_position;              // query row -> position in m_shown, -1 when filtered out
     std::vector<Group> m_groups;
 };
 

@@ -3,10 +3,12 @@
 #include <platform/grid/GridModel.h>
 
 #include <QApplication>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
 
@@ -103,11 +105,70 @@ void FilterHeader::setFilterable(const QList<bool>& filterable)
         edit->setFrame(false);
         edit->setClearButtonEnabled(false);
         edit->setVisible(false);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, c](const QString& text) { Q_EMIT filterEdited(c, text); });
+        // A value chosen from the list filters at once; typing waits for a pause.
+        auto* completer = new QCompleter(new QStringListModel(edit), edit);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        completer->setMaxVisibleItems(12);
+        edit->setCompleter(completer);
+        connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+                [this, c](const QString& text) { Q_EMIT filterChosen(c, text); });
+        connect(edit, &QLineEdit::textEdited, this, [this, c](const QString& text) {
+            offerValues(c);
+            Q_EMIT filterEdited(c, text);
+        });
+        connect(edit, &QLineEdit::returnPressed, this, [this, c, edit] {
+            if (!edit->completer()->popup()->isVisible()) Q_EMIT filterChosen(c, edit->text());
+        });
+        edit->installEventFilter(this);
+        // Enter on the list takes the value it shows as current (the completer's own handling would take
+        // the typed text); this filter comes before the completer's.
+        completer->popup()->installEventFilter(this);
         m_edits[size_t(c)] = edit;
     }
+    m_offered.assign(m_edits.size(), false);
     placeEditors();
+}
+
+void FilterHeader::forgetValues()
+{
+    std::fill(m_offered.begin(), m_offered.end(), false);
+}
+
+void FilterHeader::offerValues(int column)
+{
+    QLineEdit* edit = filterEditor(column);
+    if (!edit || m_offered[size_t(column)] || !valuesOf) return;
+    m_offered[size_t(column)] = true;
+    static_cast<QStringListModel*>(edit->completer()->model())->setStringList(valuesOf(column));
+}
+
+bool FilterHeader::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return QHeaderView::eventFilter(watched, e);
+        for (int c = 0; c < int(m_edits.size()); ++c) {
+            QLineEdit* edit = m_edits[size_t(c)];
+            if (!edit || edit->completer()->popup() != watched) continue;
+            const QModelIndex current = edit->completer()->popup()->currentIndex();
+            if (!current.isValid()) break;
+            const QString text = current.data(edit->completer()->completionRole()).toString();
+            edit->completer()->popup()->hide();
+            edit->setText(text);
+            Q_EMIT filterChosen(c, text);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::FocusIn) {
+        for (int c = 0; c < int(m_edits.size()); ++c)
+            if (m_edits[size_t(c)] == watched) {
+                m_offered[size_t(c)] = false; // the rows may have changed since the box last had the focus
+                offerValues(c);
+            }
+    }
+    return QHeaderView::eventFilter(watched, e);
 }
 
 void FilterHeader::setFilterVisible(bool on)
@@ -247,6 +308,21 @@ GridView::GridView(GridModel* model, QWidget* parent)
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &FilterHeader::placeEditors,
             Qt::QueuedConnection);
+}
+
+void GridView::openGroups(const std::function<bool(const QModelIndex& group)>& closed)
+{
+    // With a layout pending, expand() and collapse() only note the group; the one layout follows.
+    scheduleDelayedItemsLayout();
+    QAbstractItemModel* m = model();
+    for (int g = 0; g < m->rowCount(); ++g) {
+        const QModelIndex group = m->index(g, 0);
+        if (!m->hasChildren(group)) continue;
+        if (closed(group))
+            collapse(group);
+        else
+            expand(group);
+    }
 }
 
 void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

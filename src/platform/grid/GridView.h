@@ -26,13 +26,19 @@ public:
     void setPlaceholder(const QString& text);
     QLineEdit* filterEditor(int column) const;
     void placeEditors();
+    // The values a filter box offers to choose from: the texts of a column's cells, asked for when the
+    // box takes the focus or the operator starts typing in it after forgetValues().
+    std::function<QStringList(int column)> valuesOf;
+    void forgetValues();
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void filterEdited(int column, const QString& text);
+    void filterEdited(int column, const QString& text); // typed: applies after a pause in typing
+    void filterChosen(int column, const QString& text); // chosen from the list or confirmed with Enter
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -45,8 +51,10 @@ private:
     int captionHeight() const;
     int filterHeight() const;
     bool inFilterArea(const QMouseEvent* e) const;
+    void offerValues(int column);
 
     std::vector<QLineEdit*> m_edits; // by column; null where the column has no filter
+    std::vector<bool> m_offered;     // by column: its box's list holds the current values
     bool m_visible = false;
 };
 
@@ -62,6 +70,9 @@ public:
     // Lays the header out again after its height changed (the filter row shown or hidden).
     void refreshGeometry() { updateGeometries(); }
     void keyboardSearch(const QString&) override {} // a type-ahead scan of a large query would stall typing
+    // Opens every group row but those `closed` names, laying the rows out once however many groups there
+    // are (opening groups one by one lays the rows out again for each).
+    void openGroups(const std::function<bool(const QModelIndex& group)>& closed);
 
 Q_SIGNALS:
     void memoRequested(const QModelIndex& index);

@@ -35,7 +35,9 @@ bool isIntegerType(int typeId)
 }
 
 constexpr int kCheckColumnWidth = 25;
-constexpr int kFilterDelayMs = 150;
+// A typed filter text applies once the typing pauses this long; a value chosen from the filter box's list,
+// or confirmed with Enter, applies at once.
+constexpr int kTypingPauseMs = 150;
 
 } // namespace
 
@@ -139,7 +141,7 @@ ResultGrid::ResultGrid(QWidget* parent) : QWidget(parent), d(new Private(this))
     outer->addWidget(frame);
 
     d->filterTimer.setSingleShot(true);
-    d->filterTimer.setInterval(kFilterDelayMs);
+    d->filterTimer.setInterval(kTypingPauseMs);
     connect(&d->filterTimer, &QTimer::timeout, this, [this] { d->applyFilter(); });
     d->scrollTimer.setSingleShot(true);
     d->scrollTimer.setInterval(0);
@@ -150,6 +152,11 @@ ResultGrid::ResultGrid(QWidget* parent) : QWidget(parent), d(new Private(this))
         d->filterTexts.insert(column, text);
         d->filterTimer.start();
     });
+    connect(d->header, &FilterHeader::filterChosen, this, [this](int column, const QString& text) {
+        d->filterTexts.insert(column, text);
+        d->applyFilter();
+    });
+    d->header->valuesOf = [this](int column) { return d->model->distinctTexts(column); };
 
     connect(d->model, &QAbstractItemModel::modelReset, this, [this] { d->arranged(); });
     connect(d->model, &GridModel::checkToggled, this, &ResultGrid::checkChanged);
@@ -195,6 +202,8 @@ void ResultGrid::setQuery(Query* query)
     if (query) {
         connect(query, &Query::currentChanged, this, [this](int row) { d->followQuery(row); });
         connect(query, &Query::valueChanged, this, [this] { d->footerChanged(); });
+        connect(query, &Query::opened, this, [this] { d->header->forgetValues(); });
+        connect(query, &Query::closed, this, [this] { d->header->forgetValues(); });
     }
     d->model->setQuery(query);
 }
@@ -438,10 +447,9 @@ void ResultGrid::Private::rememberGroups()
 void ResultGrid::Private::restoreGroups()
 {
     if (!model->grouped()) return;
-    view->expandAll();
-    if (collapsedGroups.isEmpty()) return;
-    for (int g = 0; g < model->groupCount(); ++g)
-        if (collapsedGroups.contains(model->groupKey(g))) view->collapse(model->index(g, 0));
+    view->openGroups([this](const QModelIndex& group) {
+        return !collapsedGroups.isEmpty() && collapsedGroups.contains(model->groupKey(group.row()));
+    });
 }
 
 // The query moved: the view's focus follows. A move of the query opens the row's group when the operator

@@ -2,9 +2,12 @@
 #include <tests/support/TestPlant.h>
 
 #include <platform/db/Query.h>
+#include <platform/grid/GridView.h>
 #include <platform/grid/ResultGrid.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -322,6 +325,14 @@ TEST_P(ResultGridTest, GroupsKeepTheirRowsInTheWalkEvenWhenCollapsed)
     grid->expandAll();
     EXPECT_TRUE(tree()->isExpanded(model()->index(1, 0)));
 
+    // Every group closed ("Full Collapse") stays closed through a sort; the walk still holds every row.
+    tree()->collapseAll();
+    grid->sortByField(QStringLiteral("NOME"));
+    EXPECT_FALSE(tree()->isExpanded(model()->index(0, 0)));
+    EXPECT_FALSE(tree()->isExpanded(model()->index(1, 0)));
+    EXPECT_EQ(ids(), (QList<qint64>{1, 3, 9, 2, 10}));
+    grid->sortByField(QStringLiteral("ID"), Qt::DescendingOrder);
+
     grid->groupByField(QString());
     EXPECT_EQ(model()->rowCount(), 5);
     EXPECT_EQ(ids(), (QList<qint64>{10, 9, 3, 2, 1}));
@@ -408,6 +419,209 @@ TEST_P(ResultGridTest, ColumnChooserOffersOnlyCustomizableColumns)
     EXPECT_FALSE(grid->isColumnVisible(QStringLiteral("NOME")));
     list->item(5)->setCheckState(Qt::Checked);
     EXPECT_TRUE(grid->isColumnVisible(QStringLiteral("SETOR")));
+}
+
+// Rows made for ties: texts that differ only in case or accent, nulls, equal weights, numbers stored as
+// texts, and a column that mixes numbers and texts.
+const QStringList kTies = {
+    QStringLiteral("SELECT 0 SELECIONADO, 1 ID, 'Évora' GRUPO, 2.5 PESO, '10' CODIGO, 10 MISTO FROM DUAL"),
+    QStringLiteral("UNION ALL SELECT 0, 2, 'evora', NULL, '9', '9' FROM DUAL"),
+    QStringLiteral("UNION ALL SELECT 0, 3, 'Zé', 2.5, '100', 2.5 FROM DUAL"),
+    QStringLiteral("UNION ALL SELECT 0, 4, NULL, 10, '9', '10' FROM DUAL"),
+    QStringLiteral("UNION ALL SELECT 0, 5, 'Álamo', 2.5, NULL, NULL FROM DUAL"),
+    QStringLiteral("UNION ALL SELECT 0, 6, 'zebra', 1, '9.5', 'b' FROM DUAL"),
+    QStringLiteral("UNION ALL SELECT 0, 7, 'ÉVORA', 10, '010', 9 FROM DUAL"),
+    QStringLiteral("UNION ALL SELECT 0, 8, 'Alamo', NULL, 'abc', 'A' FROM DUAL"),
+};
+
+QList<ResultGrid::Column> tieColumns()
+{
+    ResultGrid::Column check{QStringLiteral("SELECIONADO")};
+    check.filterable = false;
+    ResultGrid::Column peso{QStringLiteral("PESO"), QStringLiteral("Peso")};
+    peso.mask = QStringLiteral(",0.000");
+    return {check,
+            {QStringLiteral("ID"), QStringLiteral("Código")},
+            {QStringLiteral("GRUPO"), QStringLiteral("Grupo")},
+            peso,
+            {QStringLiteral("CODIGO"), QStringLiteral("Código Texto")},
+            {QStringLiteral("MISTO"), QStringLiteral("Misto")}};
+}
+
+// Sorting and grouping put tied rows in the same order whatever the way there: ties keep the query's
+// order, descending included; groups follow their value, ascending unless the grid is sorted by the group
+// column itself.
+TEST_P(ResultGridTest, ArrangesTiesNullsAccentsAndMixedValuesInOneWay)
+{
+    grid->setColumns(tieColumns());
+    query->setSql(kTies);
+    query->open();
+    struct Case
+    {
+        const char* sort;
+        Qt::SortOrder order;
+        const char* group;
+        const char* filter; // on GRUPO
+        QList<qint64> ids;
+        int groups;
+    };
+    const auto up = Qt::AscendingOrder;
+    const auto down = Qt::DescendingOrder;
+    const Case cases[] = {
+        {"PESO", up, "", "", {2, 8, 6, 1, 3, 5, 4, 7}, 0},
+        {"PESO", down, "", "", {4, 7, 1, 3, 5, 6, 2, 8}, 0},
+        {"GRUPO", up, "", "", {4, 8, 5, 2, 1, 7, 3, 6}, 0}, // Évora and ÉVORA tie; Zé before zebra
+        {"GRUPO", down, "", "", {6, 3, 1, 7, 2, 5, 8, 4}, 0},
+        {"CODIGO", up, "", "", {5, 7, 1, 3, 2, 4, 6, 8}, 0},
+        {"CODIGO", down, "", "", {8, 6, 2, 4, 3, 1, 7, 5}, 0},
+        {"MISTO", up, "", "", {5, 1, 4, 3, 2, 7, 8, 6}, 0}, // the numbers came as texts
+        {"MISTO", down, "", "", {6, 8, 2, 7, 3, 1, 4, 5}, 0},
+        {"PESO", up, "GRUPO", "", {4, 8, 5, 2, 1, 7, 3, 6}, 7},
+        {"PESO", down, "GRUPO", "", {4, 8, 5, 2, 7, 1, 3, 6}, 7},
+        {"GRUPO", down, "GRUPO", "", {6, 3, 1, 7, 2, 5, 8, 4}, 7},
+        {"ID", down, "PESO", "", {8, 2, 6, 5, 3, 1, 7, 4}, 4},
+        {"", up, "PESO", "", {2, 8, 6, 1, 3, 5, 4, 7}, 4},
+        {"CODIGO", down, "MISTO", "", {5, 4, 1, 3, 2, 7, 8, 6}, 6},
+        {"PESO", down, "GRUPO", "vora", {2, 7, 1}, 2},
+        {"ID", up, "CODIGO", "a", {5, 7, 1, 2, 6, 8}, 6},
+    };
+    for (const Case& c : cases) {
+        grid->groupByField(QString());
+        grid->sortByField(QString::fromLatin1(c.sort), c.order);
+        grid->groupByField(QString::fromLatin1(c.group));
+        grid->setFilterActive(*c.filter != 0);
+        grid->setFilterText(QStringLiteral("GRUPO"), QString::fromUtf8(c.filter));
+        const QString what = QStringLiteral("sort %1 %2, group %3, filter %4")
+                                 .arg(QString::fromLatin1(c.sort))
+                                 .arg(int(c.order))
+                                 .arg(QString::fromLatin1(c.group), QString::fromUtf8(c.filter));
+        EXPECT_EQ(ids(), c.ids) << qPrintable(what);
+        EXPECT_EQ(*c.group ? model()->rowCount() : 0, c.groups) << qPrintable(what);
+
+        // The same arrangement reached the other way round: grouped first, then sorted.
+        grid->sortByField(QString());
+        grid->sortByField(QString::fromLatin1(c.sort), c.order);
+        EXPECT_EQ(ids(), c.ids) << qPrintable(what) << ", sorted while grouped";
+    }
+}
+
+// What the grid learnt of a column's values is learnt again when they change: a new search, or an edit of
+// a cell in memory.
+TEST_P(ResultGridTest, SortFilterAndGroupsFollowChangedValues)
+{
+    grid->setColumns(tieColumns());
+    query->setSql(kTies);
+    query->open();
+    grid->sortByField(QStringLiteral("SELECIONADO"), Qt::DescendingOrder);
+    grid->groupByField(QStringLiteral("GRUPO"));
+    grid->setFilterActive(true);
+    grid->setFilterText(QStringLiteral("CODIGO"), QStringLiteral("9"));
+    EXPECT_EQ(ids(), (QList<qint64>{4, 2, 6}));
+
+    const int mark = query->fieldIndex(QStringLiteral("SELECIONADO"));
+    query->setValue(rowWithId(6), mark, QVariant(qlonglong(1)));
+    query->setValue(rowWithId(2), mark, QVariant(qlonglong(1)));
+    query->setValue(rowWithId(1), query->fieldIndex(QStringLiteral("CODIGO")), QStringLiteral("99"));
+    query->setValue(rowWithId(5), query->fieldIndex(QStringLiteral("GRUPO")), QStringLiteral("evora"));
+    query->setValue(rowWithId(5), query->fieldIndex(QStringLiteral("CODIGO")), QStringLiteral("9"));
+    grid->sortByField(QStringLiteral("SELECIONADO"), Qt::AscendingOrder);
+    // evora: 5 (unmarked) before 2 (marked); Évora: 1; zebra: 6.
+    EXPECT_EQ(ids(), (QList<qint64>{4, 5, 2, 1, 6}));
+    EXPECT_EQ(model()->rowCount(), 4);
+
+    // A new search with other rows: nothing of the old values is left.
+    query->close();
+    query->setSql({QStringLiteral("SELECT 1 SELECIONADO, 20 ID, 'zebra' GRUPO, 1 PESO, '90' CODIGO, 1 MISTO"
+                                  " FROM DUAL UNION ALL SELECT 0, 21, 'Álamo', 2, '19', 2 FROM DUAL")});
+    query->open();
+    EXPECT_EQ(ids(), (QList<qint64>{21, 20}));
+    EXPECT_EQ(model()->rowCount(), 2);
+
+    // A text put into a number column sorts after the numbers.
+    query->setSql(kTies);
+    query->open();
+    grid->groupByField(QString());
+    grid->setFilterActive(false);
+    query->setValue(rowWithId(3), query->fieldIndex(QStringLiteral("PESO")), QStringLiteral("1"));
+    grid->sortByField(QStringLiteral("PESO"));
+    EXPECT_EQ(ids(), (QList<qint64>{2, 8, 6, 1, 5, 4, 7, 3}));
+}
+
+// Typing in a filter box filters once the typing pauses; a value chosen from the box's list of the column's
+// values, or Enter, filters at once.
+TEST_P(ResultGridTest, FilterBoxOffersTheColumnsValuesAndAChoiceAppliesAtOnce)
+{
+    grid->setColumns(tieColumns());
+    query->setSql(kTies);
+    query->open();
+    grid->setFilterActive(true);
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    auto* header = static_cast<platform::FilterHeader*>(tree()->header());
+    QLineEdit* edit = header->filterEditor(2); // GRUPO
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    ASSERT_NE(edit->completer(), nullptr);
+    EXPECT_EQ(header->filterEditor(0), nullptr) << "the check column has no filter";
+
+    // Typed: nothing yet, then after the pause.
+    QTest::keyClicks(edit, QStringLiteral("zeb"));
+    EXPECT_EQ(grid->visibleRowCount(), 8) << "typing does not filter at each key";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->visibleRowCount() == 1; }, 2000));
+
+    // The list: every distinct text the column shows, once, in the column's order.
+    auto* values = edit->completer()->model();
+    QStringList offered;
+    for (int i = 0; i < values->rowCount(); ++i)
+        offered << values->index(i, 0).data().toString();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Alamo"), QStringLiteral("Álamo"), QStringLiteral("evora"),
+                                    QStringLiteral("Évora"), QStringLiteral("ÉVORA"), QStringLiteral("Zé"),
+                                    QStringLiteral("zebra")}));
+
+    // Chosen from the list: the filter applies before the event loop runs again.
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("vor"));
+    QAbstractItemView* popup = edit->completer()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->model()->rowCount(), 3) << "the values containing the text";
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(edit->text(), QStringLiteral("Évora"));
+    EXPECT_EQ(ids(), (QList<qint64>{1, 7})) << "contains, without regard to case";
+    QTest::qWait(300); // the typing pause has passed: the typed "vor" does not come back
+    EXPECT_EQ(ids(), (QList<qint64>{1, 7}));
+
+    // Chosen with the mouse.
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("ala"));
+    ASSERT_TRUE(popup->isVisible());
+    const QModelIndex alamo = popup->model()->index(0, 0);
+    ASSERT_EQ(alamo.data().toString(), QStringLiteral("Alamo"));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(alamo).center());
+    EXPECT_EQ(ids(), (QList<qint64>{8}));
+
+    // Enter applies what was typed at once.
+    grid->clearFilter();
+    QLineEdit* codigo = header->filterEditor(4);
+    ASSERT_NE(codigo, nullptr);
+    codigo->setFocus();
+    QTest::keyClicks(codigo, QStringLiteral("10"));
+    EXPECT_EQ(grid->visibleRowCount(), 8);
+    codigo->completer()->popup()->hide();
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_EQ(ids(), (QList<qint64>{1, 3, 7})) << "'10', '100' and '010'";
+    edit->setFocus();
+
+    // A new search offers its own values.
+    grid->clearFilter();
+    query->close();
+    query->setSql(
+        {QStringLiteral("SELECT 0 SELECIONADO, 1 ID, 'Nova' GRUPO, 1 PESO, '1' CODIGO, 1 MISTO FROM DUAL")});
+    query->open();
+    QTest::keyClicks(edit, QStringLiteral("n"));
+    EXPECT_EQ(edit->completer()->model()->rowCount(), 1);
+    EXPECT_EQ(edit->completer()->model()->index(0, 0).data().toString(), QStringLiteral("Nova"));
 }
 
 // A grid with a footer, the filter row and groups paints; QC_GRID_SCREENSHOT names a file to keep the
