@@ -75,6 +75,14 @@ QString nome(const char* s)
     return QString::fromLatin1(s);
 }
 
+// A column of the labels search's rows, by name.
+int colunaDe(const platform::ResultSet& rs, const char* nome)
+{
+    for (int c = 0; c < rs.columnCount(); ++c)
+        if (rs.columns[size_t(c)].name.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return c;
+    throw std::logic_error(nome);
+}
+
 } // namespace
 
 EstadoSecoes SecoesDoFiltro(const FiltroEtiquetas& f)
@@ -97,6 +105,7 @@ EstadoSecoes SecoesDoFiltro(const FiltroEtiquetas& f)
     e[QStringLiteral("P_LOTE_ORIGEM")] = !f.loteOrigem.isEmpty();
     e[QStringLiteral("P_SIF_ORIGEM")] = f.sifOrigem > 0;
     e[QStringLiteral("P_LISTA_ATUALIZACAO")] = f.somenteListaAtualizacao;
+    e[QStringLiteral("P_CONTA_NUMERO")] = !AtualizaPorEtiquetas(f);
     return e;
 }
 
@@ -141,6 +150,10 @@ void PreparaConsultaEtiquetas(platform::Query& q, const FiltroEtiquetas& f)
     param("BLOQUEADO").setFloat(double(int(f.situacao)));
     param("selecionar").setInteger(0);
     param("ATIVA_BLOQUEIO_DEVOLUCAO").setInteger(f.ativaBloqueioDevolucao);
+    if (secoes.value(QStringLiteral("P_CONTA_NUMERO")))
+        q.completaLinhas = nullptr;
+    else
+        q.completaLinhas = ContaEtiquetasPorNumero;
 }
 
 bool AtualizaPorEtiquetas(const FiltroEtiquetas& f)
@@ -155,16 +168,31 @@ void PreparaAtualizacaoEtiquetas(platform::Query& q, FiltroEtiquetas f, const QL
     PreparaConsultaEtiquetas(q, f);
 }
 
+void ContaEtiquetasPorNumero(platform::ResultSet& linhas)
+{
+    const int cNumero = colunaDe(linhas, "NUMERO_CAIXA");
+    const int cQtde = colunaDe(linhas, "QUANTIDADE_ETIQUETA");
+    // Rows without a number count together, as the engine's partition puts them.
+    QHash<QString, qint64> porNumero;
+    std::vector<QString> numeros(size_t(linhas.rowCount()));
+    for (int r = 0; r < linhas.rowCount(); ++r) {
+        numeros[size_t(r)] = linhas.isNull(r, cNumero)
+                                 ? QStringLiteral("N")
+                                 : QStringLiteral("V") + linhas.at(r, cNumero).toString();
+        ++porNumero[numeros[size_t(r)]];
+    }
+    for (int r = 0; r < linhas.rowCount(); ++r) {
+        const qint64 n = porNumero.value(numeros[size_t(r)]);
+        if (linhas.isNull(r, cQtde) || linhas.at(r, cQtde).toLongLong() != n)
+            linhas.set(r, cQtde, qlonglong(n));
+    }
+}
+
 platform::ResultSet MesclaEtiquetas(const platform::ResultSet& atual, platform::ResultSet&& novas,
                                     const QList<qint64>& chaves)
 {
-    auto coluna = [](const platform::ResultSet& rs, const char* nome) {
-        for (int c = 0; c < rs.columnCount(); ++c)
-            if (rs.columns[size_t(c)].name.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return c;
-        throw std::logic_error(nome);
-    };
-    const int cId = coluna(atual, "ID_LOTE_ENTRADA");
-    const int cNovasId = coluna(novas, "ID_LOTE_ENTRADA");
+    const int cId = colunaDe(atual, "ID_LOTE_ENTRADA");
+    const int cNovasId = colunaDe(novas, "ID_LOTE_ENTRADA");
     const QSet<qint64> trocadas(chaves.cbegin(), chaves.cend());
     // The rows read again, by label, in the order they came.
     QHash<qint64, std::vector<int>> porEtiqueta;
@@ -194,23 +222,10 @@ platform::ResultSet MesclaEtiquetas(const platform::ResultSet& atual, platform::
     platform::ResultSet mescladas = todas.rows(ordem);
 
     // As a new search gives them: nothing marked, and each row counting the rows of its label number.
-    const int cSel = coluna(mescladas, "SELECIONADO");
-    const int cNumero = coluna(mescladas, "NUMERO_CAIXA");
-    const int cQtde = coluna(mescladas, "QUANTIDADE_ETIQUETA");
-    // Rows without a number count together, as the engine's partition puts them.
-    QHash<QString, qint64> porNumero;
-    std::vector<QString> numeros(size_t(mescladas.rowCount()));
-    for (int r = 0; r < mescladas.rowCount(); ++r) {
-        numeros[size_t(r)] = mescladas.isNull(r, cNumero)
-                                 ? QStringLiteral("N")
-                                 : QStringLiteral("V") + mescladas.at(r, cNumero).toString();
-        ++porNumero[numeros[size_t(r)]];
-    }
-    for (int r = 0; r < mescladas.rowCount(); ++r) {
+    const int cSel = colunaDe(mescladas, "SELECIONADO");
+    for (int r = 0; r < mescladas.rowCount(); ++r)
         if (mescladas.at(r, cSel).toLongLong() != 0) mescladas.set(r, cSel, qlonglong(0));
-        const qint64 n = porNumero.value(numeros[size_t(r)]);
-        if (mescladas.at(r, cQtde).toLongLong() != n) mescladas.set(r, cQtde, qlonglong(n));
-    }
+    ContaEtiquetasPorNumero(mescladas);
     return mescladas;
 }
 

@@ -78,6 +78,10 @@ bool AtualizaPorEtiquetas(const FiltroEtiquetas& filtro);
 // PreparaConsultaEtiquetas does, limited to that list. The query is left closed.
 void PreparaAtualizacaoEtiquetas(platform::Query& query, FiltroEtiquetas filtro, const QList<qint64>& chaves);
 
+// Each row's QUANTIDADE_ETIQUETA: the number of rows of `linhas` with its label number (rows without one
+// count together). The labels query does this as its rows arrive unless the filter makes the engine count.
+void ContaEtiquetasPorNumero(platform::ResultSet& linhas);
+
 // The search's result `atual` with the rows of labels `chaves` replaced by `novas` (read by the query
 // PreparaAtualizacaoEtiquetas prepared): a label keeps its place, a label no longer found leaves, every
 // mark is cleared and each row's count of rows sharing its label number is counted again, as a new search

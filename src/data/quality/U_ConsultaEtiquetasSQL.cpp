@@ -74,7 +74,11 @@ QStringList ColunasEtiqueta(const QString& sif, const QString& documento)
         QStringLiteral("               CASE WHEN LE.ID_LINHA_PRODUCAO IS NULL THEN 'SEM LINHA DE PRODUÇÃO'"),
         QStringLiteral("                    ELSE CAST(LE.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || "
                        "LP.DESCRICAO END DS_LINHA_PRODUCAO,"),
-        QStringLiteral("               COUNT(*) OVER (PARTITION BY LE.NUMERO_CAIXA) QUANTIDADE_ETIQUETA,"),
+        // Rows of the inner result sharing the label number. Counted here only when the outer filters
+        // (traceability code, SIF) may leave some of them out; otherwise the rows are counted as they
+        // arrive, without a window over the whole result (the column then comes as 0).
+        QStringLiteral("               /*P_CONTA_NUMERO(I)*/ COUNT(*) OVER (PARTITION BY LE.NUMERO_CAIXA) + "
+                       "/*P_CONTA_NUMERO(F)*/ CAST(0 AS INTEGER) QUANTIDADE_ETIQUETA,"),
         QStringLiteral("               LE.PESO,"),
         QStringLiteral("               COALESCE(LE.BLOQUEADO, 0) SITUACAO_BLOQUEIO,"),
         QStringLiteral("               H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,"),
@@ -277,7 +281,8 @@ QStringList SecoesConsultaEtiquetas()
             QStringLiteral("P_DOCUMENTO_ORIGEM"),
             QStringLiteral("P_LOTE_ORIGEM"),
             QStringLiteral("P_SIF_ORIGEM"),
-            QStringLiteral("P_LISTA_ATUALIZACAO")};
+            QStringLiteral("P_LISTA_ATUALIZACAO"),
+            QStringLiteral("P_CONTA_NUMERO")};
 }
 
 QStringList ConsultaEtiquetasDoBloqueioSQL(bool somenteBloqueadas)

@@ -129,6 +129,7 @@ Query::Statement Query::prepareOpen()
 
 void Query::openWith(ResultSet rows)
 {
+    if (completaLinhas) completaLinhas(rows);
     closeNow();
     Q_EMIT aboutToReset();
     m_result = std::move(rows);

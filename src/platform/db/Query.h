@@ -138,6 +138,10 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
 
+    // Applied to the rows of each open (open(), openWith()) before they take the place of the old ones:
+    // columns worked out from the whole result as it arrives.
+    std::function<void(ResultSet&)> completaLinhas;
+
     // Events
     std::function<void(Query&)> beforeOpen;
     std::function<void(Query&)> afterOpen;
