@@ -11,7 +11,6 @@
 
 #include <platform/core/Exception.h>
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -2119,30 +2118,15 @@ private:
 // ---------------------------------------------------------------------------------------------
 // An aged plant: years of blocks and releases behind a share of the labels
 
-// A plant time from a date-time cell (a date-time, or the stored 'YYYY-MM-DD HH:MM:SS' text); 0 for null.
-Time timeOf(const QVariant& v)
-{
-    if (v.isNull()) return 0;
-    QDateTime t;
-    if (v.typeId() == QMetaType::QDateTime)
-        t = v.toDateTime();
-    else
-        t = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid()) return 0;
-    const QDate d = t.date();
-    return dayNumber(d.year(), d.month(), d.day()) * kDay + t.time().msecsSinceStartOfDay() / 1000;
-}
-
 // Adds, after the two months of the demo, the block history a busy plant has gathered: the chosen labels,
 // in groups of the same company as a document holds them, blocked under a record and released through it
-// round after round over the three years before the group's first operation of the demo (or the end of
-// the period, for labels without one). Every aged sequence ends in a release, before the demo's own
-// operations, so each label's latest history row, its flag and its open blocks stay what the fresh plant
-// has. Rows are those the block dialog and the release of a document write: the record opened by the
-// block and closed by the release (the release's sector, motive, opinion, user and time in place of the
-// block's), a block row and a release row per label and round pointing at the record and its document.
-// History keys follow time as the server's sequence gives them: the aged rows take the first keys and the
-// demo's rows move after them.
+// round after round over the three years before the two months. Every aged sequence ends in a release
+// before the demo's own operations, so each label's latest history row, its flag and its open blocks stay
+// what the fresh plant has. Rows are those the block dialog and the release of a document write: the record
+// opened by the block and closed by the release (the release's sector, motive, opinion, user and time in
+// place of the block's), a block row and a release row per label and round pointing at the record and its
+// document. History keys follow time as the server's sequence gives them: the aged rows take the first keys
+// and the demo's rows move after them.
 class AgedHistory
 {
 public:
@@ -2164,12 +2148,12 @@ public:
 
 private:
     static constexpr Time kSpan = 1095 * kDay; // three years
+    // The first day of the demo's two months (60 days ending 2026-12-14): the aged rows lie before it.
+    const Time m_periodStart = (dayNumber(2026, 12, 14) - 59) * kDay;
 
     struct Group
     {
         qint64 company = 0;
-        Time end = 0; // the aged rows lie before it
-        int rounds = 0;
         std::vector<qint64> labels;
     };
     struct Record
@@ -2211,12 +2195,9 @@ private:
             }
             if (g.labels.empty()) {
                 g.company = company;
-                g.end = periodEnd;
                 size = size_t(m_random.between(1, 30));
             }
             g.labels.push_back(rs.at(r, 0).toLongLong());
-            const Time first = timeOf(rs.at(r, 2));
-            if (first > 0) g.end = std::min(g.end, first);
         }
         if (!g.labels.empty()) addGroup(g);
     }
@@ -2228,7 +2209,7 @@ private:
         const int rounds = int(m_random.between(m_rounds - m_rounds / 4, m_rounds + m_rounds / 4));
         if (rounds < 1) return;
         const Time slice = kSpan / rounds;
-        const Time start = g.end - kSpan;
+        const Time start = m_periodStart - kSpan;
         for (int k = 0; k < rounds; ++k) {
             Record r;
             r.blocked = start + k * slice + m_random.below(slice / 2);
