@@ -2174,13 +2174,9 @@ private:
 
     void chooseLabels()
     {
-        const Time periodEnd = dayNumber(2026, 12, 14) * kDay + kDay - 1;
         const platform::ResultSet rs = m_session.execute(
             QStringLiteral(
-                "SELECT LE.ID_LOTE_ENTRADA, AL.CODIGO_EMPRESA, "
-                "(SELECT MIN(H.DATA_OPERACAO) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
-                "WHERE H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA) "
-                "FROM KELDA_PCP.LOTE_ENTRADA LE "
+                "SELECT LE.ID_LOTE_ENTRADA, AL.CODIGO_EMPRESA FROM KELDA_PCP.LOTE_ENTRADA LE "
                 "JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO "
                 "ORDER BY LE.ID_LOTE_ENTRADA"),
             {});
