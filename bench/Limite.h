@@ -4,8 +4,10 @@
 // statement over the base tables with the plant's indexes, written by hand for each engine: no plant
 // routine, no view, no window. The traceability code is computed inline from the company's format setting
 // (joined), the latest history row is found through IX_HIST_BLOQ_LE_LOTE (a lateral LIMIT 1 on
-// PostgreSQL, a correlated key look-up on SQLite), and the count of labels sharing a number is an index
-// look-up per row instead of a window over the result.
+// PostgreSQL, a correlated key look-up on SQLite), and the count of labels sharing a number is a count of
+// the search's labels grouped by number and joined, instead of a window over the result. That count leaves
+// out nothing the returns tab takes: it differs from the window only where a number is shared with a label
+// a customer return holds, which the search itself leaves to that tab.
 #include <QDate>
 #include <QString>
 
@@ -82,17 +84,18 @@ inline QString limitStatement(const LimitSearch& s)
                  "DATE(SUBSTR(%1, 1, 4) || '-01-01', '+' || (CAST(SUBSTR(%1, 5, 3) AS INTEGER) - 1) || "
                  "' days')")
                  .arg(tail);
-    const QString storedDay =
-        QStringLiteral("CASE WHEN (%1) = 6 THEN %2 ELSE %3 END").arg(shape, fromDdmmyy, fromYyyyddd);
-    // The date pieces of a SQLite date without its time still read as the routine's (DATE() gives no time).
+    // A code in the company's own layout keeps its digits (the SIF padded); the other layout is read as a
+    // date and written again.
+    const QString companyFormat = format(QStringLiteral("FA"));
     const QString reformatted =
         QStringLiteral("CASE WHEN (%1) = 0 THEN IT.RASTREABILIDADE "
-                       "WHEN %2 = 'SIF-AAAAJJJ' THEN %3 || '-' || %4 "
-                       "ELSE %3 || '-' || %5 END")
-            .arg(shape, format(QStringLiteral("FA")), sif4(head), yyyyddd(storedDay),
-                 pg ? ddmmyy(storedDay)
+                       "WHEN (%2 = 'SIF-AAAAJJJ') = ((%1) = 7) THEN %3 || '-' || %4 "
+                       "WHEN %2 = 'SIF-AAAAJJJ' THEN %3 || '-' || %5 "
+                       "ELSE %3 || '-' || %6 END")
+            .arg(shape, companyFormat, sif4(head), tail, yyyyddd(fromDdmmyy),
+                 pg ? ddmmyy(fromYyyyddd)
                     : QStringLiteral("STRFTIME('%d%m', %1) || SUBSTR(STRFTIME('%Y', %1), 3, 2)")
-                          .arg(storedDay));
+                          .arg(fromYyyyddd));
 
     const QString blocked = QStringLiteral("COALESCE(LE.BLOQUEADO, 0)");
     // Filters of the search, on the label being listed and (for the count of its number) on another one.
@@ -163,12 +166,11 @@ inline QString limitStatement(const LimitSearch& s)
             "IP.ID_RECEPCAO_PRODUTO, LD.ID_BOLETIM_OCORRENCIA_DEV, LE.ID_LINHA_PRODUCAO, "
             "CASE WHEN LE.ID_LINHA_PRODUCAO IS NULL THEN 'SEM LINHA DE PRODUÇÃO' "
             "ELSE CAST(LE.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || LP.DESCRICAO END DS_LINHA_PRODUCAO, "
-            "(SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA L2 WHERE L2.NUMERO_CAIXA = LE.NUMERO_CAIXA AND %1) "
-            "QUANTIDADE_ETIQUETA, "
-            "LE.PESO, %2 SITUACAO_BLOQUEIO, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA, H.ID_BLOQUEIO_LOTE_ENTRADA, "
-            "%3 NUMERO_DOCUMENTO, H.OBSERVACAO_PARECER, LE.ID_RECEPCAO_ORIGEM, LE.ID_RASTREIO_ORIGEM, "
+            "QE.N QUANTIDADE_ETIQUETA, "
+            "LE.PESO, %1 SITUACAO_BLOQUEIO, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA, H.ID_BLOQUEIO_LOTE_ENTRADA, "
+            "%2 NUMERO_DOCUMENTO, H.OBSERVACAO_PARECER, LE.ID_RECEPCAO_ORIGEM, LE.ID_RASTREIO_ORIGEM, "
             "IR.DOCUMENTO DOCUMENTO_ORIGEM, IR.LOTE LOTE_ORIGEM, IR.SIF SIF_ORIGEM ")
-            .arg(filters(QStringLiteral("L2")), blocked, whenBlocked(QStringLiteral("H.NUMERO_DOCUMENTO")));
+            .arg(blocked, whenBlocked(QStringLiteral("H.NUMERO_DOCUMENTO")));
     sql += QStringLiteral(
                "FROM KELDA_PCP.LOTE_ENTRADA LE "
                "JOIN KELDA_VEN.PRODUTO PR ON LE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO "
@@ -187,6 +189,8 @@ inline QString limitStatement(const LimitSearch& s)
                "LEFT JOIN KELDA.PARAMETRO_PLANTA FA ON FA.NOME = 'FORMATO_RASTREABILIDADE.' || "
                "CAST(AL.CODIGO_EMPRESA AS VARCHAR(20)) "
                "LEFT JOIN KELDA.PARAMETRO_PLANTA FD ON FD.NOME = 'FORMATO_RASTREABILIDADE' "
+               "LEFT JOIN (SELECT L2.NUMERO_CAIXA, COUNT(*) N FROM KELDA_PCP.LOTE_ENTRADA L2 "
+               "WHERE %2 GROUP BY L2.NUMERO_CAIXA) QE ON QE.NUMERO_CAIXA = LE.NUMERO_CAIXA "
                "%1 "
                "LEFT JOIN KELDA_PCP.SETOR_INDUSTRIA HS ON H.ID_SETOR_INDUSTRIA = HS.ID_SETOR_INDUSTRIA "
                "LEFT JOIN KELDA_PCP.MOTIVO_BLOQUEIO HM ON H.ID_MOTIVO_BLOQUEIO = HM.ID_MOTIVO_BLOQUEIO "
@@ -198,7 +202,7 @@ inline QString limitStatement(const LimitSearch& s)
                "LEFT JOIN KELDA_PEC.PESAGEM_DESOSSA PD ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA "
                "LEFT JOIN KELDA_PCP.RECEPCAO_ITEM_RASTREADO IR ON LE.ID_RASTREIO_ORIGEM = "
                "IR.ID_RECEPCAO_ITEM_RASTREADO ")
-               .arg(latest);
+               .arg(latest, filters(QStringLiteral("L2")));
     // The company's permission is the operator's for the whole search: checked once, not per row.
     sql += QStringLiteral("WHERE AL.CODIGO_EMPRESA = %1 AND %2")
                .arg(s.empresa)
