@@ -61,7 +61,6 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
-#include <map>
 
 namespace {
 
