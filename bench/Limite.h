@@ -4,10 +4,11 @@
 // statement over the base tables with the plant's indexes, written by hand for each engine: no plant
 // routine, no view, no window. The traceability code is computed inline from the company's format setting
 // (joined), the latest history row is found through IX_HIST_BLOQ_LE_LOTE (a lateral LIMIT 1 on
-// PostgreSQL, a correlated key look-up on SQLite), and the count of labels sharing a number is a count of
-// the search's labels grouped by number and joined, instead of a window over the result. That count leaves
-// out nothing the returns tab takes: it differs from the window only where a number is shared with a label
-// a customer return holds, which the search itself leaves to that tab.
+// PostgreSQL, a correlated key look-up on SQLite), and the count of labels sharing a number is an index
+// look-up of the number per row (IX_LOTE_ENTRADA_NUMERO_CAIXA) with the search's own filters, instead of a
+// window over the result; a count grouped by number and joined reads the location twice and took longer on
+// both engines. The count does not leave out the labels a customer return holds, which the search leaves
+// to the returns tab: it differs from the window only where such a label shares a number.
 #include <QDate>
 #include <QString>
 
@@ -166,11 +167,12 @@ inline QString limitStatement(const LimitSearch& s)
             "IP.ID_RECEPCAO_PRODUTO, LD.ID_BOLETIM_OCORRENCIA_DEV, LE.ID_LINHA_PRODUCAO, "
             "CASE WHEN LE.ID_LINHA_PRODUCAO IS NULL THEN 'SEM LINHA DE PRODUÇÃO' "
             "ELSE CAST(LE.ID_LINHA_PRODUCAO AS VARCHAR(20)) || ' - ' || LP.DESCRICAO END DS_LINHA_PRODUCAO, "
-            "QE.N QUANTIDADE_ETIQUETA, "
+            "(SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA L2 WHERE L2.NUMERO_CAIXA = LE.NUMERO_CAIXA AND %3) "
+            "QUANTIDADE_ETIQUETA, "
             "LE.PESO, %1 SITUACAO_BLOQUEIO, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA, H.ID_BLOQUEIO_LOTE_ENTRADA, "
             "%2 NUMERO_DOCUMENTO, H.OBSERVACAO_PARECER, LE.ID_RECEPCAO_ORIGEM, LE.ID_RASTREIO_ORIGEM, "
             "IR.DOCUMENTO DOCUMENTO_ORIGEM, IR.LOTE LOTE_ORIGEM, IR.SIF SIF_ORIGEM ")
-            .arg(blocked, whenBlocked(QStringLiteral("H.NUMERO_DOCUMENTO")));
+            .arg(blocked, whenBlocked(QStringLiteral("H.NUMERO_DOCUMENTO")), filters(QStringLiteral("L2")));
     sql += QStringLiteral(
                "FROM KELDA_PCP.LOTE_ENTRADA LE "
                "JOIN KELDA_VEN.PRODUTO PR ON LE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO "
@@ -189,8 +191,6 @@ inline QString limitStatement(const LimitSearch& s)
                "LEFT JOIN KELDA.PARAMETRO_PLANTA FA ON FA.NOME = 'FORMATO_RASTREABILIDADE.' || "
                "CAST(AL.CODIGO_EMPRESA AS VARCHAR(20)) "
                "LEFT JOIN KELDA.PARAMETRO_PLANTA FD ON FD.NOME = 'FORMATO_RASTREABILIDADE' "
-               "LEFT JOIN (SELECT L2.NUMERO_CAIXA, COUNT(*) N FROM KELDA_PCP.LOTE_ENTRADA L2 "
-               "WHERE %2 GROUP BY L2.NUMERO_CAIXA) QE ON QE.NUMERO_CAIXA = LE.NUMERO_CAIXA "
                "%1 "
                "LEFT JOIN KELDA_PCP.SETOR_INDUSTRIA HS ON H.ID_SETOR_INDUSTRIA = HS.ID_SETOR_INDUSTRIA "
                "LEFT JOIN KELDA_PCP.MOTIVO_BLOQUEIO HM ON H.ID_MOTIVO_BLOQUEIO = HM.ID_MOTIVO_BLOQUEIO "
@@ -202,7 +202,7 @@ inline QString limitStatement(const LimitSearch& s)
                "LEFT JOIN KELDA_PEC.PESAGEM_DESOSSA PD ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA "
                "LEFT JOIN KELDA_PCP.RECEPCAO_ITEM_RASTREADO IR ON LE.ID_RASTREIO_ORIGEM = "
                "IR.ID_RECEPCAO_ITEM_RASTREADO ")
-               .arg(latest, filters(QStringLiteral("L2")));
+               .arg(latest);
     // The company's permission is the operator's for the whole search: checked once, not per row.
     sql += QStringLiteral("WHERE AL.CODIGO_EMPRESA = %1 AND %2")
                .arg(s.empresa)
