@@ -5,6 +5,9 @@
 //      holding every row;
 //   2. "Etiquetas Ativas" over a whole stock location (the one whose active labels come closest to the
 //      target row count);
+//      both also against the limit: the engine reading the same rows and columns with a plain statement
+//      over the base tables (bench/Limite.h), and each with a checksum of the rows the search returned
+//      (every column, sorted by label), to compare the rows of two builds;
 //   3. select all and select none (without and with a grid filter), invert and totals over that grid, each
 //      marking the rows in memory; then sorting, grouping, sorting while grouped, ungrouping, a grid filter
 //      and its clearing, each until the grid is painted;
@@ -33,6 +36,7 @@
 // once untimed first (the screen's connection has searched before).
 #include <bench/BareEngine.h>
 #include <bench/BenchDialogs.h>
+#include <bench/Limite.h>
 #include <forms/quality/U_BloqueioProducao.h>
 #include <module/ModuloQualidade.h>
 #include <plantdb/lib/PlantRoutines.h>
@@ -48,6 +52,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -247,6 +252,11 @@ struct Comparison
     double ours = 0;
     double engine = 0;
     double ratio = 0; // the median of each round's ratio: a round's two runs are next to each other in time
+    // Against the limit (a plain statement), when one was given.
+    bool limited = false;
+    qint64 limitRows = 0;
+    double limit = 0;
+    double limitRatio = 0;
 };
 
 void print(const char* what, const Comparison& c)
@@ -255,13 +265,17 @@ void print(const char* what, const Comparison& c)
                 c.engine, c.ratio,
                 c.rows == c.engineRows ? ""
                                        : qPrintable(QStringLiteral("  (engine rows %1)").arg(c.engineRows)));
+    if (c.limited)
+        std::printf("   %-43s rows %7lld  limit %8.1f ms  ours / limit %5.2f%s\n",
+                    "the limit: a plain statement", c.limitRows, c.limit, c.limitRatio,
+                    c.rows == c.limitRows ? "" : "  (OTHER ROW COUNT)");
     std::fflush(stdout);
 }
 
-// Our step and the engine's run of the statement it left in `q` (the labels query unless told),
-// alternating; the first round of each warms up.
+// Our step and the engine's run of the statement it left in `q` (the labels query unless told), and the
+// engine's run of the plain statement `limit` when given, alternating; the first round of each warms up.
 Comparison compare(Engine& engine, int rounds, const std::function<double()>& ours,
-                   platform::Query* q = nullptr)
+                   platform::Query* q = nullptr, const Statement* limit = nullptr)
 {
     if (!q) q = screen()->Q_LoteEntrada;
     Comparison c;
@@ -269,16 +283,109 @@ Comparison compare(Engine& engine, int rounds, const std::function<double()>& ou
     const Statement s = statementOf(*q);
     c.rows = q->recordCount();
     engine.run(s, &c.engineRows);
-    std::vector<double> o, e, r;
+    if (limit) {
+        c.limited = true;
+        engine.run(*limit, &c.limitRows);
+    }
+    std::vector<double> o, e, r, l, lr;
     for (int i = 0; i < rounds; ++i) {
         e.push_back(engine.run(s));
+        if (limit) l.push_back(engine.run(*limit));
         o.push_back(ours());
         r.push_back(e.back() > 0 ? o.back() / e.back() : 0.0);
+        if (limit) lr.push_back(l.back() > 0 ? o.back() / l.back() : 0.0);
     }
     c.ours = median(o);
     c.engine = median(e);
     c.ratio = median(r);
+    c.limit = median(l);
+    c.limitRatio = median(lr);
     return c;
+}
+
+// A cell in one text form whichever engine read it: null, whole numbers without a decimal point, other
+// numbers to 15 significant digits, date-times to the second.
+QString canonical(const QVariant& v)
+{
+    if (v.isNull()) return QStringLiteral("\\N");
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (d == double(qlonglong(d)) && qAbs(d) < 1e15) return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+// A checksum of rows: the column names, then every row (every column in canonical text) in the order of
+// the label id (ties by the row's text). The same rows give the same checksum on any build.
+struct Checksum
+{
+    QString hex;
+    std::vector<qint64> ids; // sorted
+};
+
+Checksum checksumOf(const platform::ResultSet& rs)
+{
+    int idColumn = -1;
+    QStringList names;
+    for (int c = 0; c < rs.columnCount(); ++c) {
+        names << rs.columns[size_t(c)].name.toUpper();
+        if (names.last() == QStringLiteral("ID_LOTE_ENTRADA")) idColumn = c;
+    }
+    if (idColumn < 0) die(QStringLiteral("the rows carry no ID_LOTE_ENTRADA"));
+    std::vector<std::pair<qint64, QString>> rows;
+    rows.reserve(size_t(rs.rowCount()));
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            cells << canonical(rs.at(r, c));
+        rows.emplace_back(rs.at(r, idColumn).toLongLong(), cells.join(QChar(0x1f)));
+    }
+    std::sort(rows.begin(), rows.end());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(names.join(QChar(0x1f)).toUtf8());
+    Checksum sum;
+    for (const auto& [id, text] : rows) {
+        hash.addData(QByteArrayView("\x1e", 1));
+        hash.addData(text.toUtf8());
+        sum.ids.push_back(id);
+    }
+    sum.hex = QString::fromLatin1(hash.result().toHex().left(16));
+    return sum;
+}
+
+// The search's rows as a checksum, and what the plain statement reads beside them: the same labels, and
+// whether every column agrees too.
+void printChecksums(platform::Session& session, const char* what, const QString& limitSql)
+{
+    const Checksum ours = checksumOf(screen()->Q_LoteEntrada->result());
+    std::printf("   %-43s %s (%zu rows)\n",
+                qPrintable(QStringLiteral("checksum of the rows of %1").arg(QString::fromLatin1(what))),
+                qPrintable(ours.hex), ours.ids.size());
+    const Checksum plain = checksumOf(session.execute(limitSql, {}));
+    std::printf("   %-43s %s\n", "the plain statement's rows",
+                plain.ids == ours.ids
+                    ? qPrintable(plain.hex == ours.hex
+                                     ? QStringLiteral("the same labels, the same checksum")
+                                     : QStringLiteral("the same labels; checksum %1").arg(plain.hex))
+                    : "OTHER LABELS");
+    std::fflush(stdout);
+}
+
+// The limit's statement of a search, as the engine runs it.
+Statement limitOf(const bench::LimitSearch& s)
+{
+    Statement st;
+    st.text = bench::limitStatement(s);
+    st.parsed.sqliteText = st.text;
+    st.parsed.postgresText = st.text;
+    return st;
 }
 
 // A blocks tab's search against the engine, then the same search until its grid is painted.
@@ -535,18 +642,40 @@ int main(int argc, char** argv)
         location.almoxarifado = rs.at(0, 1).toDouble();
     }
 
+    // The plain statement of a search of cases 1 and 2: its filters, and whether the company leaves the
+    // labels a customer return holds to the returns tab.
+    auto limitSearch = [&](const Search& search) {
+        bench::LimitSearch l;
+        l.postgres = engine.kind == Engine::Kind::PostgreSQL;
+        l.empresa = qint64(search.empresa);
+        l.almoxarifado = qint64(search.almoxarifado);
+        l.day = search.day;
+        l.activeOnly = search.etiquetas == 0;
+        const platform::ParsedSql p = platform::parseSql(
+            QStringLiteral("SELECT COALESCE(MAX(ATIVA_BLOQUEIO_DEVOLUCAO), 0) FROM KELDA_VEN.PARAMETROS "
+                           "WHERE CODIGO_EMPRESA = :E"));
+        l.returnsElsewhere =
+            host->execute(host->kind() == platform::Session::Kind::SQLite ? p.sqliteText : p.postgresText,
+                          {search.empresa})
+                .at(0, 0)
+                .toInt() == 1;
+        return l;
+    };
+
     std::printf("plant: %s\n", qPrintable(host->description()));
     std::printf("rounds: %d (median), engine: %s\n\n", rounds, qPrintable(engine.program));
 
     // 1. One production day.
     if (runs("1")) {
         fill(day);
-        const Comparison c1 = compare(engine, rounds, searchOnce);
+        const Statement limit = limitOf(limitSearch(day));
+        const Comparison c1 = compare(engine, rounds, searchOnce, nullptr, &limit);
         print(qPrintable(QStringLiteral("1. day %1, company %2, location %3")
                              .arg(day.day.toString(QStringLiteral("dd/MM/yyyy")))
                              .arg(day.empresa)
                              .arg(day.almoxarifado)),
               c1);
+        printChecksums(*host, "case 1", limit.text);
     }
     // 5. Blocked documents: the company with most open production blocks, every date.
     if (runs("5")) {
@@ -641,11 +770,13 @@ int main(int argc, char** argv)
 
     // 2. Active labels of a whole stock location.
     if (runs("2")) {
-        const Comparison c2 = compare(engine, rounds, searchOnce);
+        const Statement limit = limitOf(limitSearch(location));
+        const Comparison c2 = compare(engine, rounds, searchOnce, nullptr, &limit);
         print(qPrintable(QStringLiteral("2. active labels, company %1, location %2")
                              .arg(location.empresa)
                              .arg(location.almoxarifado)),
               c2);
+        printChecksums(*host, "case 2", limit.text);
     }
 
     // 2b. The same search, as the operator sees it while it reads in the background.

@@ -2115,6 +2115,219 @@ private:
                               "QUANTIDADE_CONFERIDA"};
 };
 
+// ---------------------------------------------------------------------------------------------
+// An aged plant: years of blocks and releases behind a share of the labels
+
+// Adds, after the two months of the demo, the block history a busy plant has gathered: the chosen labels,
+// in groups of the same company as a document holds them, blocked under a record and released through it
+// round after round over the three years before the two months. Every aged sequence ends in a release
+// before the demo's own operations, so each label's latest history row, its flag and its open blocks stay
+// what the fresh plant has. Rows are those the block dialog and the release of a document write: the record
+// opened by the block and closed by the release (the release's sector, motive, opinion, user and time in
+// place of the block's), a block row and a release row per label and round pointing at the record and its
+// document. History keys follow time as the server's sequence gives them: the aged rows take the first keys
+// and the demo's rows move after them.
+class AgedHistory
+{
+public:
+    AgedHistory(platform::Session& session, const DemoOptions& options)
+        : m_session(session), m_random(options.seed ^ 0x454E56454C484543ull), m_share(options.agedShare),
+          m_rounds(options.agedRounds)
+    {
+    }
+
+    void run()
+    {
+        chooseLabels();
+        if (m_rows.empty()) return;
+        writeRecords();
+        writeHistory();
+    }
+
+    qint64 historyRows() const { return qint64(m_rows.size()); }
+
+private:
+    static constexpr Time kSpan = 1095 * kDay; // three years
+    // The first day of the demo's two months (60 days ending 2026-12-14): the aged rows lie before it.
+    const Time m_periodStart = (dayNumber(2026, 12, 14) - 59) * kDay;
+
+    struct Group
+    {
+        qint64 company = 0;
+        std::vector<qint64> labels;
+    };
+    struct Record
+    {
+        Time blocked, released;
+        qint64 company;
+        qint64 id = 0;
+        qint64 sector, motive, releaseSector, releaseMotive;
+        int note, opinion, user, releaseUser;
+    };
+    struct Row
+    {
+        Time at;
+        qint64 label;
+        size_t record;
+        bool blocked;
+    };
+
+    void chooseLabels()
+    {
+        const platform::ResultSet rs = m_session.execute(
+            QStringLiteral(
+                "SELECT LE.ID_LOTE_ENTRADA, AL.CODIGO_EMPRESA FROM KELDA_PCP.LOTE_ENTRADA LE "
+                "JOIN KELDA_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO "
+                "ORDER BY LE.ID_LOTE_ENTRADA"),
+            {});
+        Group g;
+        size_t size = 0;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            if (!m_random.chance(m_share)) continue;
+            const qint64 company = rs.at(r, 1).toLongLong();
+            if (!g.labels.empty() && (company != g.company || g.labels.size() >= size)) {
+                addGroup(g);
+                g = Group();
+            }
+            if (g.labels.empty()) {
+                g.company = company;
+                size = size_t(m_random.between(1, 30));
+            }
+            g.labels.push_back(rs.at(r, 0).toLongLong());
+        }
+        if (!g.labels.empty()) addGroup(g);
+    }
+
+    // The group's rounds, each in its own slice of the three years: blocked within the first half of the
+    // slice, released a few hours to a few days later, before the next slice begins.
+    void addGroup(const Group& g)
+    {
+        const int rounds = int(m_random.between(m_rounds - m_rounds / 4, m_rounds + m_rounds / 4));
+        if (rounds < 1) return;
+        const Time slice = kSpan / rounds;
+        const Time start = m_periodStart - kSpan;
+        for (int k = 0; k < rounds; ++k) {
+            Record r;
+            r.blocked = start + k * slice + m_random.below(slice / 2);
+            r.released = r.blocked + m_random.between(std::min<Time>(2 * kHour, slice / 4),
+                                                      std::max<Time>(1, std::min<Time>(6 * kDay, slice / 3)));
+            r.company = g.company;
+            r.sector = m_random.pick(kBlockSectors);
+            r.motive = m_random.pick(kBlockMotives);
+            r.releaseSector = m_random.pick(kUnblockSectors);
+            r.releaseMotive = m_random.pick(kUnblockMotives);
+            r.note = m_random.chance(0.8) ? int(m_random.below(7)) : -1;
+            r.opinion = int(m_random.below(5));
+            r.user = int(m_random.below(qint64(kQualityUsers.size())));
+            r.releaseUser = int(m_random.below(qint64(kQualityUsers.size())));
+            m_records.push_back(r);
+            for (qint64 label : g.labels) {
+                m_rows.push_back({r.blocked, label, m_records.size() - 1, true});
+                m_rows.push_back({r.released, label, m_records.size() - 1, false});
+            }
+        }
+    }
+
+    static QString document(const Record& r)
+    {
+        static const char* const formats[] = {"RNC %1/%2", "LAUDO LAB %1/%2", "MEMO SIF %1/%2", "NC-%1/%2",
+                                              "OS %1/%2"};
+        int y, m, d;
+        civil(r.blocked / kDay, y, m, d);
+        return QString::fromLatin1(formats[r.id % 5]).arg(r.id * 7 + 100, 5, 10, QLatin1Char('0')).arg(y);
+    }
+
+    // Records take the keys after the demo's, in the order they were opened.
+    void writeRecords()
+    {
+        std::vector<size_t> order(m_records.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+            return m_records[a].blocked != m_records[b].blocked ? m_records[a].blocked < m_records[b].blocked
+                                                                : a < b;
+        });
+        qint64 next = m_session
+                          .execute(QStringLiteral("SELECT COALESCE(MAX(ID_BLOQUEIO_LOTE_ENTRADA), 0) FROM "
+                                                  "KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"),
+                                   {})
+                          .at(0, 0)
+                          .toLongLong();
+        Table records{"KELDA_PCP.BLOQUEIO_LOTE_ENTRADA",
+                      "ID_BLOQUEIO_LOTE_ENTRADA,CODIGO_EMPRESA,ID_SETOR_INDUSTRIA,ID_MOTIVO_BLOQUEIO,"
+                      "NUMERO_DOCUMENTO,OBSERVACAO,USUARIO_BLOQUEIO,DATA_BLOQUEIO,PARECER_DESBLOQUEIO,"
+                      "USUARIO_DESBLOQUEIO,DATA_DESBLOQUEIO,ID_BOLETIM_OCORRENCIA_DEV"};
+        int pending = 0;
+        for (size_t i : order) {
+            Record& r = m_records[i];
+            r.id = ++next;
+            records.add({num(r.id), num(r.company), num(r.releaseSector), num(r.releaseMotive),
+                         QVariant(document(r)), r.note < 0 ? QVariant() : text(kBlockNotes[r.note]),
+                         QVariant(kQualityUsers[size_t(r.user)]), when(r.blocked),
+                         text(kReleaseNotes[r.opinion]), QVariant(kQualityUsers[size_t(r.releaseUser)]),
+                         when(r.released), QVariant()});
+            if (++pending == kBatch) {
+                records.flush(m_session);
+                pending = 0;
+            }
+        }
+        records.flush(m_session);
+    }
+
+    // The demo's history rows move after the aged ones (through negative keys, so that no key is ever
+    // taken twice within the statement), and the aged rows take the first keys in the order of time.
+    void writeHistory()
+    {
+        std::sort(m_rows.begin(), m_rows.end(),
+                  [](const Row& a, const Row& b) { return a.at != b.at ? a.at < b.at : a.label < b.label; });
+        const qint64 n = qint64(m_rows.size());
+        m_session.execute(
+            QStringLiteral("UPDATE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+                           "SET ID_HIST_BLOQUEIO_LOTE_ENTRADA = -ID_HIST_BLOQUEIO_LOTE_ENTRADA"),
+            {});
+        m_session.execute(
+            QStringLiteral("UPDATE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+                           "SET ID_HIST_BLOQUEIO_LOTE_ENTRADA = %1 - ID_HIST_BLOQUEIO_LOTE_ENTRADA")
+                .arg(n),
+            {});
+        Table history{"KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA",
+                      "ID_HIST_BLOQUEIO_LOTE_ENTRADA,ID_LOTE_ENTRADA,ID_SETOR_INDUSTRIA,ID_MOTIVO_BLOQUEIO,"
+                      "BLOQUEADO,DATA_OPERACAO,USUARIO,ID_BLOQUEIO_LOTE_ENTRADA,NUMERO_DOCUMENTO,"
+                      "OBSERVACAO_PARECER"};
+        std::vector<QString> documents(m_records.size());
+        for (size_t i = 0; i < m_records.size(); ++i)
+            documents[i] = document(m_records[i]);
+        qint64 id = 0;
+        int pending = 0;
+        for (const Row& row : m_rows) {
+            const Record& r = m_records[row.record];
+            if (row.blocked)
+                history.add({num(++id), num(row.label), num(r.sector), num(r.motive), num(1), when(row.at),
+                             QVariant(kQualityUsers[size_t(r.user)]), num(r.id),
+                             QVariant(documents[row.record]),
+                             r.note < 0 ? QVariant() : text(kBlockNotes[r.note])});
+            else
+                history.add({num(++id), num(row.label), num(r.releaseSector), num(r.releaseMotive), num(0),
+                             when(row.at), QVariant(kQualityUsers[size_t(r.releaseUser)]), num(r.id),
+                             QVariant(documents[row.record]), text(kReleaseNotes[r.opinion])});
+            if (++pending == kBatch) {
+                history.flush(m_session);
+                pending = 0;
+            }
+        }
+        history.flush(m_session);
+    }
+
+    static constexpr int kBatch = 50000;
+
+    platform::Session& m_session;
+    Random m_random;
+    const double m_share;
+    const int m_rounds;
+    std::vector<Record> m_records;
+    std::vector<Row> m_rows;
+};
+
 // SQLite: no journal and no syncing while the plant is loaded; the plant ends in rollback-journal
 // mode, the only one in which a commit spans every attached file atomically.
 void sqliteLoadingMode(platform::Session& session, bool loading)
@@ -2183,9 +2396,11 @@ void generateDemoPlant(platform::Session& session, const DemoOptions& options)
         session.begin();
         if (sqlite) {
             DemoPlant(session, options).run();
+            if (options.aged) AgedHistory(session, options).run();
         } else {
             ForeignKeysSetAside keys(session);
             DemoPlant(session, options).run();
+            if (options.aged) AgedHistory(session, options).run();
             keys.restore();
             // Keys were written explicitly: the sequences go on after them.
             session.executeScript(QStringLiteral(

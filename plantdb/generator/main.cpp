@@ -1,6 +1,7 @@
 // qc-plant: creates a plant database (SQLite folder or PostgreSQL database) filled with demo data.
 //
 //   qc-plant create (--sqlite DIR | --postgres CONNINFO) [--labels N] [--seed S] [--settings FILE]
+//                   [--aged [--aged-share PERCENT] [--aged-rounds N]]
 //
 // Every plant gets a new random password of the role KELDA_USER, written to the installation settings
 // file (role_password) and never shown.
@@ -54,7 +55,20 @@ int main(int argc, char* argv[])
                        "operator's settings file, %1).")
             .arg(platform::InstallationSettings::operatorFile()),
         QStringLiteral("FILE"));
-    parser.addOptions({sqliteOption, postgresOption, labelsOption, seedOption, settingsOption});
+    const QCommandLineOption agedOption(
+        QStringLiteral("aged"),
+        QStringLiteral("An aged plant: a share of the labels blocked and released many times over the three "
+                       "years before the demo's two months."));
+    const QCommandLineOption agedShareOption(
+        QStringLiteral("aged-share"),
+        QStringLiteral("Percent of the labels an aged plant ages (default 6; implies --aged)."),
+        QStringLiteral("PERCENT"), QStringLiteral("6"));
+    const QCommandLineOption agedRoundsOption(
+        QStringLiteral("aged-rounds"),
+        QStringLiteral("Blocks and releases of an aged label, on average (default 12; implies --aged)."),
+        QStringLiteral("N"), QStringLiteral("12"));
+    parser.addOptions({sqliteOption, postgresOption, labelsOption, seedOption, settingsOption, agedOption,
+                       agedShareOption, agedRoundsOption});
     parser.process(app);
 
     if (parser.positionalArguments() != QStringList{QStringLiteral("create")})
@@ -68,6 +82,15 @@ int main(int argc, char* argv[])
     if (!ok || options.labels < 1) return fail(QStringLiteral("--labels takes a positive whole number."));
     options.seed = parser.value(seedOption).toULongLong(&ok);
     if (!ok) return fail(QStringLiteral("--seed takes a non-negative whole number."));
+    options.aged =
+        parser.isSet(agedOption) || parser.isSet(agedShareOption) || parser.isSet(agedRoundsOption);
+    const double share = parser.value(agedShareOption).toDouble(&ok);
+    if (!ok || !(share > 0 && share <= 100))
+        return fail(QStringLiteral("--aged-share takes a percent above 0, at most 100."));
+    options.agedShare = share / 100.0;
+    options.agedRounds = parser.value(agedRoundsOption).toInt(&ok);
+    if (!ok || options.agedRounds < 1 || options.agedRounds > 1000)
+        return fail(QStringLiteral("--aged-rounds takes a whole number from 1 to 1000."));
 
     const QString settingsFile =
         QFileInfo(parser.isSet(settingsOption) ? parser.value(settingsOption)
@@ -95,10 +118,14 @@ int main(int argc, char* argv[])
     } catch (const platform::Exception& e) {
         return fail(e.message());
     }
-    QTextStream(stdout) << QStringLiteral("plant created: %1 (%2 labels, seed %3) in %4 s")
+    QTextStream(stdout) << QStringLiteral("plant created: %1 (%2 labels, seed %3%4) in %5 s")
                                .arg(where)
                                .arg(options.labels)
                                .arg(options.seed)
+                               .arg(options.aged ? QStringLiteral(", aged: %1 %, %2 rounds")
+                                                       .arg(options.agedShare * 100.0)
+                                                       .arg(options.agedRounds)
+                                                 : QString())
                                .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
                         << Qt::endl;
     QTextStream(stdout) << QStringLiteral("role password written to %1 (role_password)").arg(settingsFile)
