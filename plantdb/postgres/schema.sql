@@ -791,10 +791,6 @@ ALTER TABLE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (CODIGO_EMPRESA) REF
 ALTER TABLE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (ID_SETOR_INDUSTRIA) REFERENCES KELDA_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA);
 ALTER TABLE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (ID_MOTIVO_BLOQUEIO) REFERENCES KELDA_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO);
 ALTER TABLE KELDA_PCP.BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (ID_BOLETIM_OCORRENCIA_DEV) REFERENCES KELDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV);
-ALTER TABLE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (ID_LOTE_ENTRADA) REFERENCES KELDA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA);
-ALTER TABLE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (ID_SETOR_INDUSTRIA) REFERENCES KELDA_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA);
-ALTER TABLE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (ID_MOTIVO_BLOQUEIO) REFERENCES KELDA_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO);
-ALTER TABLE KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA ADD FOREIGN KEY (ID_BLOQUEIO_LOTE_ENTRADA) REFERENCES KELDA_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA);
 ALTER TABLE KELDA_PCP.QUARTEIO ADD FOREIGN KEY (ID_LOTE_ENTRADA) REFERENCES KELDA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA);
 ALTER TABLE KELDA_PCP.QUARTEIO ADD FOREIGN KEY (ID_TABELA_PCP) REFERENCES KELDA_PCP.TABELA_PCP (ID_TABELA_PCP);
 ALTER TABLE KELDA_PCP.QUARTEIO ADD FOREIGN KEY (ID_REGISTRO_ABATE) REFERENCES KELDA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE);
@@ -851,3 +847,120 @@ SELECT A.CODIGO_ALMOXARIFADO,
        A.NOME,
        A.CODIGO_EMPRESA
   FROM KELDA_MAT.ALMOXARIFADO A;
+
+-- The block history's references (its label, sector, motive and block record) are held by the triggers
+-- below instead of foreign keys: a block of ten thousand labels writes ten thousand history rows, and four
+-- foreign keys looked each of their forty thousand references up one at a time. Here a statement's rows
+-- are checked in one join per reference. As a foreign key does, the check locks the rows referenced
+-- (FOR KEY SHARE) until the transaction ends, and a row the history references can neither be deleted
+-- nor take another key; a failure is the foreign-key violation of the server (SQLSTATE 23503).
+CREATE OR REPLACE FUNCTION public.confere_referencias_historico() RETURNS TRIGGER LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    falta TEXT;
+BEGIN
+    PERFORM 1 FROM kelda_pcp.lote_entrada r
+     WHERE r.id_lote_entrada IN (SELECT n.id_lote_entrada FROM novas n) FOR KEY SHARE OF r;
+    PERFORM 1 FROM kelda_pcp.setor_industria r
+     WHERE r.id_setor_industria IN (SELECT n.id_setor_industria FROM novas n) FOR KEY SHARE OF r;
+    PERFORM 1 FROM kelda_pcp.motivo_bloqueio r
+     WHERE r.id_motivo_bloqueio IN (SELECT n.id_motivo_bloqueio FROM novas n) FOR KEY SHARE OF r;
+    PERFORM 1 FROM kelda_pcp.bloqueio_lote_entrada r
+     WHERE r.id_bloqueio_lote_entrada IN (SELECT n.id_bloqueio_lote_entrada FROM novas n) FOR KEY SHARE OF r;
+    SELECT CASE
+               WHEN NOT EXISTS (SELECT 1 FROM kelda_pcp.lote_entrada r WHERE r.id_lote_entrada = n.id_lote_entrada)
+                   THEN format('(id_lote_entrada)=(%s) is not present in table "lote_entrada"', n.id_lote_entrada)
+               WHEN n.id_setor_industria IS NOT NULL AND NOT EXISTS (
+                        SELECT 1 FROM kelda_pcp.setor_industria r WHERE r.id_setor_industria = n.id_setor_industria)
+                   THEN format('(id_setor_industria)=(%s) is not present in table "setor_industria"', n.id_setor_industria)
+               WHEN n.id_motivo_bloqueio IS NOT NULL AND NOT EXISTS (
+                        SELECT 1 FROM kelda_pcp.motivo_bloqueio r WHERE r.id_motivo_bloqueio = n.id_motivo_bloqueio)
+                   THEN format('(id_motivo_bloqueio)=(%s) is not present in table "motivo_bloqueio"', n.id_motivo_bloqueio)
+               ELSE format('(id_bloqueio_lote_entrada)=(%s) is not present in table "bloqueio_lote_entrada"',
+                           n.id_bloqueio_lote_entrada)
+           END
+      INTO falta
+      FROM novas n
+     WHERE NOT EXISTS (SELECT 1 FROM kelda_pcp.lote_entrada r WHERE r.id_lote_entrada = n.id_lote_entrada)
+        OR (n.id_setor_industria IS NOT NULL AND NOT EXISTS (
+                SELECT 1 FROM kelda_pcp.setor_industria r WHERE r.id_setor_industria = n.id_setor_industria))
+        OR (n.id_motivo_bloqueio IS NOT NULL AND NOT EXISTS (
+                SELECT 1 FROM kelda_pcp.motivo_bloqueio r WHERE r.id_motivo_bloqueio = n.id_motivo_bloqueio))
+        OR (n.id_bloqueio_lote_entrada IS NOT NULL AND NOT EXISTS (
+                SELECT 1 FROM kelda_pcp.bloqueio_lote_entrada r
+                 WHERE r.id_bloqueio_lote_entrada = n.id_bloqueio_lote_entrada))
+     LIMIT 1;
+    IF falta IS NOT NULL THEN
+        RAISE EXCEPTION 'insert or update on table "hist_bloqueio_lote_entrada" violates foreign key constraint'
+            USING ERRCODE = '23503', DETAIL = 'Key ' || falta || '.';
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER tg_hist_bloqueio_referencias_insere AFTER INSERT ON kelda_pcp.hist_bloqueio_lote_entrada
+    REFERENCING NEW TABLE AS novas FOR EACH STATEMENT EXECUTE FUNCTION public.confere_referencias_historico();
+CREATE TRIGGER tg_hist_bloqueio_referencias_altera AFTER UPDATE ON kelda_pcp.hist_bloqueio_lote_entrada
+    REFERENCING NEW TABLE AS novas FOR EACH STATEMENT EXECUTE FUNCTION public.confere_referencias_historico();
+
+-- A row the history references stays: its deletion (once per statement) or a change of its key (per row,
+-- only when the key column is written) fails while a history row points to it. TG_ARGV: the history's
+-- column, the table's key column.
+CREATE OR REPLACE FUNCTION public.impede_exclusao_referenciada() RETURNS TRIGGER LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    chave TEXT;
+BEGIN
+    EXECUTE format('SELECT CAST(a.%2$I AS TEXT) FROM antigas a
+                     WHERE EXISTS (SELECT 1 FROM kelda_pcp.hist_bloqueio_lote_entrada h WHERE h.%1$I = a.%2$I)
+                     LIMIT 1', TG_ARGV[0], TG_ARGV[1]) INTO chave;
+    IF chave IS NOT NULL THEN
+        RAISE EXCEPTION 'update or delete on table "%" violates foreign key constraint on table "hist_bloqueio_lote_entrada"',
+            TG_TABLE_NAME
+            USING ERRCODE = '23503',
+                  DETAIL = format('Key (%s)=(%s) is still referenced from table "hist_bloqueio_lote_entrada".',
+                                  TG_ARGV[1], chave);
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE OR REPLACE FUNCTION public.impede_troca_chave_referenciada() RETURNS TRIGGER LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    chave TEXT;
+    referenciada BOOLEAN;
+BEGIN
+    chave := to_jsonb(OLD) ->> lower(TG_ARGV[1]);
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM kelda_pcp.hist_bloqueio_lote_entrada h WHERE CAST(h.%I AS TEXT) = $1)',
+                   TG_ARGV[0]) INTO referenciada USING chave;
+    IF referenciada THEN
+        RAISE EXCEPTION 'update or delete on table "%" violates foreign key constraint on table "hist_bloqueio_lote_entrada"',
+            TG_TABLE_NAME
+            USING ERRCODE = '23503',
+                  DETAIL = format('Key (%s)=(%s) is still referenced from table "hist_bloqueio_lote_entrada".',
+                                  TG_ARGV[1], chave);
+    END IF;
+    RETURN NEW;
+END $$;
+CREATE TRIGGER tg_lote_entrada_historico_exclui AFTER DELETE ON kelda_pcp.lote_entrada
+    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
+    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_lote_entrada', 'id_lote_entrada');
+CREATE TRIGGER tg_lote_entrada_historico_chave BEFORE UPDATE OF id_lote_entrada ON kelda_pcp.lote_entrada
+    FOR EACH ROW WHEN (OLD.id_lote_entrada IS DISTINCT FROM NEW.id_lote_entrada)
+    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_lote_entrada', 'id_lote_entrada');
+CREATE TRIGGER tg_setor_industria_historico_exclui AFTER DELETE ON kelda_pcp.setor_industria
+    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
+    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_setor_industria', 'id_setor_industria');
+CREATE TRIGGER tg_setor_industria_historico_chave BEFORE UPDATE OF id_setor_industria ON kelda_pcp.setor_industria
+    FOR EACH ROW WHEN (OLD.id_setor_industria IS DISTINCT FROM NEW.id_setor_industria)
+    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_setor_industria', 'id_setor_industria');
+CREATE TRIGGER tg_motivo_bloqueio_historico_exclui AFTER DELETE ON kelda_pcp.motivo_bloqueio
+    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
+    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_motivo_bloqueio', 'id_motivo_bloqueio');
+CREATE TRIGGER tg_motivo_bloqueio_historico_chave BEFORE UPDATE OF id_motivo_bloqueio ON kelda_pcp.motivo_bloqueio
+    FOR EACH ROW WHEN (OLD.id_motivo_bloqueio IS DISTINCT FROM NEW.id_motivo_bloqueio)
+    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_motivo_bloqueio', 'id_motivo_bloqueio');
+CREATE TRIGGER tg_bloqueio_lote_entrada_historico_exclui AFTER DELETE ON kelda_pcp.bloqueio_lote_entrada
+    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
+    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_bloqueio_lote_entrada', 'id_bloqueio_lote_entrada');
+CREATE TRIGGER tg_bloqueio_lote_entrada_historico_chave BEFORE UPDATE OF id_bloqueio_lote_entrada
+    ON kelda_pcp.bloqueio_lote_entrada
+    FOR EACH ROW WHEN (OLD.id_bloqueio_lote_entrada IS DISTINCT FROM NEW.id_bloqueio_lote_entrada)
+    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_bloqueio_lote_entrada', 'id_bloqueio_lote_entrada');

@@ -293,14 +293,16 @@ qint64 liberaRegistros(Executor& sql, const char* historico, const char* registr
 
 } // namespace
 
-void PreencheListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves)
+platform::ResultSet LeComListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves,
+                                     const std::function<platform::ResultSet()>& leitura)
 {
     Executor sql(sessao);
+    // Never committed: the list lives only for the read.
     Transacao transacao(sessao);
     sql.valores.insert(QStringLiteral("CHAVE"), lista);
     sql(kLimpaLista);
     preencheLista(sql, lista, chaves);
-    transacao.commit();
+    return leitura();
 }
 
 ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)

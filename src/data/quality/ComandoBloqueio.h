@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
+class ResultSet;
 class Session;
-}
+} // namespace platform
 
 // What a block write does: block labels, release labels one by one (labels tab), release block records
 // with the labels they still hold (documents and returns tabs), release one open record with its labels
@@ -66,5 +69,7 @@ private:
     platform::Session& m_sessao;
 };
 
-// Key list `lista` of the session holding `chaves` and nothing else, written in a transaction of its own.
-void PreencheListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves);
+// What `leitura` reads on the session while key list `lista` holds `chaves` and nothing else: the list is
+// written in a transaction that is rolled back after the read, so that it never outlives it.
+platform::ResultSet LeComListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves,
+                                     const std::function<platform::ResultSet()>& leitura);

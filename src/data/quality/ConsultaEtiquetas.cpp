@@ -4,8 +4,8 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/ComandoBloqueio.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
-#include <platform/db/Database.h>
 #include <platform/db/Query.h>
+#include <platform/db/Session.h>
 
 #include <QHash>
 #include <QSet>
@@ -161,11 +161,14 @@ bool AtualizaPorEtiquetas(const FiltroEtiquetas& f)
     return !informado(f.rastreabilidade) && !informado(f.sif);
 }
 
-void PreparaAtualizacaoEtiquetas(platform::Query& q, FiltroEtiquetas f, const QList<qint64>& chaves)
+platform::ResultSet LeEtiquetas(FiltroEtiquetas f, const QList<qint64>& chaves)
 {
-    PreencheListaChaves(platform::Database::byAlias(AliasBanco).session(), ListaChaves::Atualizacao, chaves);
     f.somenteListaAtualizacao = true;
+    platform::Query q(nullptr, AliasBanco);
     PreparaConsultaEtiquetas(q, f);
+    const platform::Query::Statement comando = q.prepareOpen();
+    return LeComListaChaves(*comando.session, ListaChaves::Atualizacao, chaves,
+                            [&] { return comando.session->execute(comando.sql, comando.values); });
 }
 
 void ContaEtiquetasPorNumero(platform::ResultSet& linhas)

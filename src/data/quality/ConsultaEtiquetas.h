@@ -73,19 +73,17 @@ void PreparaConsultaEtiquetas(platform::Query& query, const FiltroEtiquetas& fil
 // traceability code or the SIF, which are applied after the count of rows sharing a label number.
 bool AtualizaPorEtiquetas(const FiltroEtiquetas& filtro);
 
-// The labels search's rows of labels `chaves`, as the search of `filtro` gives them now: key list 11 of the
-// session is filled with the keys (in a transaction of its own) and the query prepared as
-// PreparaConsultaEtiquetas does, limited to that list. The query is left closed.
-void PreparaAtualizacaoEtiquetas(platform::Query& query, FiltroEtiquetas filtro, const QList<qint64>& chaves);
+// The labels search's rows of labels `chaves`, as the search of `filtro` gives them now (the search limited
+// to key list 11, which holds the keys only while it reads).
+platform::ResultSet LeEtiquetas(FiltroEtiquetas filtro, const QList<qint64>& chaves);
 
 // Each row's QUANTIDADE_ETIQUETA: the number of rows of `linhas` with its label number (rows without one
 // count together). The labels query does this as its rows arrive unless the filter makes the engine count.
 void ContaEtiquetasPorNumero(platform::ResultSet& linhas);
 
-// The search's result `atual` with the rows of labels `chaves` replaced by `novas` (read by the query
-// PreparaAtualizacaoEtiquetas prepared): a label keeps its place, a label no longer found leaves, every
-// mark is cleared and each row's count of rows sharing its label number is counted again, as a new search
-// gives them.
+// The search's result `atual` with the rows of labels `chaves` replaced by `novas` (read by LeEtiquetas):
+// a label keeps its place, a label no longer found leaves, every mark is cleared and each row's count of rows
+// sharing its label number is counted again, as a new search gives them.
 platform::ResultSet MesclaEtiquetas(const platform::ResultSet& atual, platform::ResultSet&& novas,
                                     const QList<qint64>& chaves);
 

@@ -698,11 +698,8 @@ void TF_BloqueioProducao::AtualizaEtiquetasGravadas(const QList<qint64>& chaves)
         return;
     }
     const std::shared_ptr<const FiltroEtiquetas> filtro = m_filtroEtiquetas;
-    platform::Query releitura(nullptr, AliasBanco);
-    PreparaAtualizacaoEtiquetas(releitura, *filtro, chaves);
-    const platform::Query::Statement comando = releitura.prepareOpen();
-    platform::ResultSet mescladas = MesclaEtiquetas(
-        Q_LoteEntrada->result(), comando.session->execute(comando.sql, comando.values), chaves);
+    platform::ResultSet mescladas =
+        MesclaEtiquetas(Q_LoteEntrada->result(), LeEtiquetas(*filtro, chaves), chaves);
     // The grid opens again on them as after a search of the same filter.
     m_filtroPendente = filtro;
     Q_LoteEntrada->openWith(std::move(mescladas));

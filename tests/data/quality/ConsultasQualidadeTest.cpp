@@ -10,6 +10,7 @@
 #include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
+#include <platform/core/Exception.h>
 #include <platform/db/Query.h>
 
 #include <QLocale>
@@ -149,8 +150,25 @@ const QList<CasoSecoes>& casosSecoes()
          [] {
              QStringList l = SecoesConsultaEtiquetas();
              l.removeAll(QStringLiteral("P_SEM_LINHA_PRODUCAO"));
+             l.removeAll(QStringLiteral("P_LISTA_ATUALIZACAO"));
              return l;
          }()},
+        // The engine counts the rows sharing a label number when an outer filter may leave some out.
+        {"SIF only",
+         [] {
+             FiltroEtiquetas f;
+             f.sif = QStringLiteral("1234");
+             return f;
+         },
+         {QStringLiteral("P_SIF"), QStringLiteral("P_CONTA_NUMERO")}},
+        {"the labels a write was handed",
+         [] {
+             FiltroEtiquetas f = base();
+             f.somenteListaAtualizacao = true;
+             return f;
+         },
+         {QStringLiteral("P_EMPRESA"), QStringLiteral("P_ALMOXARIFADO"),
+          QStringLiteral("P_LISTA_ATUALIZACAO")}},
     };
     return casos;
 }
@@ -471,6 +489,92 @@ TEST_P(ConsultasQualidadeTest, TraceabilityCodeOfEachLabel)
         {QStringLiteral("LIVRE"), QStringLiteral("LIVRE-1")},
     };
     EXPECT_EQ(codigos, esperados);
+}
+
+// The block history's references (label, sector, motive, block record) hold on both backends, whatever
+// writes: a row naming a missing one is refused, and a row the history names can be neither deleted nor
+// given another key; each refusal is the readable foreign-key message and leaves the plant as it was.
+TEST_P(ConsultasQualidadeTest, HistoryReferencesHoldOnEitherBackend)
+{
+    const qint64 setor = fx->setor(1, QStringLiteral("QUALIDADE"));
+    const qint64 motivo = fx->motivo(1, QStringLiteral("SUSPEITA"));
+    const qint64 a = fx->etiqueta({.numero = QStringLiteral("A")});
+    const qint64 livre = fx->etiqueta({.numero = QStringLiteral("LIVRE")});
+    const qint64 registro = fx->bloqueia({a}, {.setor = setor, .motivo = motivo});
+    const QString insere = QStringLiteral(
+        "INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_SETOR_INDUSTRIA, "
+        "ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA) "
+        "SELECT LE.ID_LOTE_ENTRADA, %1, %2, 0, sysdate(), usuario(), %3 FROM KELDA_PCP.LOTE_ENTRADA LE "
+        "WHERE LE.ID_LOTE_ENTRADA IN (%4, %5)");
+    auto historico = [&](qint64 s, qint64 m, qint64 r, qint64 outra = 0) {
+        return insere.arg(s).arg(m).arg(r).arg(a).arg(outra ? outra : a);
+    };
+    struct Caso
+    {
+        const char* nome;
+        QString sql;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"a missing label among good ones",
+         QStringLiteral("INSERT INTO KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_LOTE_ENTRADA, BLOQUEADO, "
+                        "DATA_OPERACAO) VALUES (%1, 1, sysdate()), (999999, 1, sysdate())")
+             .arg(a),
+         true},
+        {"a missing sector", historico(999, motivo, registro), true},
+        {"a missing motive", historico(setor, 999, registro), true},
+        {"a missing block record", historico(setor, motivo, 999999), true},
+        {"a referenced label deleted",
+         QStringLiteral("DELETE FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = %1").arg(a), true},
+        {"a referenced label given another key",
+         QStringLiteral(
+             "UPDATE KELDA_PCP.LOTE_ENTRADA SET ID_LOTE_ENTRADA = 888888 WHERE ID_LOTE_ENTRADA = %1")
+             .arg(a),
+         true},
+        {"a referenced sector deleted",
+         QStringLiteral("DELETE FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ID_SETOR_INDUSTRIA = %1").arg(setor),
+         true},
+        {"a referenced motive deleted",
+         QStringLiteral("DELETE FROM KELDA_PCP.MOTIVO_BLOQUEIO WHERE ID_MOTIVO_BLOQUEIO = %1").arg(motivo),
+         true},
+        {"a referenced block record deleted",
+         QStringLiteral("DELETE FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
+             .arg(registro),
+         true},
+        {"two good rows", historico(setor, motivo, registro, livre), false},
+        {"a label no history names deleted",
+         QStringLiteral("DELETE FROM KELDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = %1").arg(livre + 1000),
+         false},
+    };
+    auto contagem = [&] {
+        return plant
+            ->scalar(
+                QStringLiteral("SELECT (SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA) * 1000 + "
+                               "(SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA) * 100 + "
+                               "(SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA) * 10 + "
+                               "(SELECT COUNT(*) FROM KELDA_PCP.SETOR_INDUSTRIA) + (SELECT COUNT(*) FROM "
+                               "KELDA_PCP.MOTIVO_BLOQUEIO) "
+                               "FROM DUAL"))
+            .toLongLong();
+    };
+    for (const Caso& c : casos) {
+        const qint64 antes = contagem();
+        QString erro;
+        try {
+            plant->sql(c.sql);
+        } catch (const platform::DatabaseError& e) {
+            erro = e.message();
+        }
+        if (!c.recusado) {
+            EXPECT_TRUE(erro.isEmpty()) << c.nome << ": " << erro.toStdString();
+            continue;
+        }
+        EXPECT_EQ(plant->scalar(QStringLiteral("SELECT mensagem_erro(?) FROM DUAL"), {erro}).toString(),
+                  QStringLiteral("Operação não permitida: o registro está relacionado a outro que não existe "
+                                 "ou que ainda o utiliza."))
+            << c.nome << ": " << erro.toStdString();
+        EXPECT_EQ(contagem(), antes) << c.nome;
+    }
 }
 
 TEST_P(ConsultasQualidadeTest, OriginValueBelongsToItsReceivingOrder)
