@@ -21,7 +21,10 @@
 //      return blocks (the screen's session is set to that company, so that the tab is shown);
 //   7. every label of the stock location of case 2, all situations (run only when asked for: --cases 7),
 //      in the background as the operator waits for it: rows in the grid, done, the window's longest pause
-//      and the peak memory of the search.
+//      and the peak memory of the search;
+//   8. on the grid of case 2, 10,000 ticked labels blocked, then released by label: the block dialog's
+//      write and the screen's refresh after it, until the grid is painted, against the search alone on the
+//      same grid (each round leaves the labels unblocked, as it found them).
 //
 //   qc_bench_search (--sqlite DIR | --postgres CONNINFO) [--rounds N] [--rows N]
 //                   [--cases 1,2,3,4] [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
@@ -37,6 +40,7 @@
 #include <bench/BareEngine.h>
 #include <bench/BenchDialogs.h>
 #include <bench/Limite.h>
+#include <data/quality/ComandoBloqueio.h>
 #include <forms/quality/U_BloqueioProducao.h>
 #include <module/ModuloQualidade.h>
 #include <plantdb/lib/PlantRoutines.h>
@@ -533,8 +537,8 @@ int main(int argc, char** argv)
         QStringLiteral("FILE"),
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc_bench_sqlite_routines.so")));
     const QCommandLineOption casesOption(QStringLiteral("cases"),
-                                         QStringLiteral("Cases to run (default 1,2,3,4,5,6)."),
-                                         QStringLiteral("LIST"), QStringLiteral("1,2,3,4,5,6"));
+                                         QStringLiteral("Cases to run (default 1,2,3,4,5,6,8)."),
+                                         QStringLiteral("LIST"), QStringLiteral("1,2,3,4,5,6,8"));
     const QCommandLineOption scriptsOption(QStringLiteral("scripts"),
                                            QStringLiteral("Keep the engine's scripts in this folder."),
                                            QStringLiteral("DIR"));
@@ -750,7 +754,7 @@ int main(int argc, char** argv)
         f->Q_LoteEntrada->close();
         QCoreApplication::processEvents();
     }
-    if (!runs("2") && !runs("3") && !runs("4")) return finish();
+    if (!runs("2") && !runs("3") && !runs("4") && !runs("8")) return finish();
 
     // 4 (first, on fresh memory). Resident memory taken by the whole-location grid.
     fill(location);
@@ -874,6 +878,58 @@ int main(int argc, char** argv)
         painted(
             "grid filter cleared", [grid] { grid->clearFilter(); },
             [grid] { grid->setFilterText(QStringLiteral("STATUS"), QStringLiteral("a")); });
+    }
+
+    // 8. Block and release of 10,000 ticked labels of that grid, through to the refreshed grid painted.
+    if (runs("8")) {
+        f->Q_LoteEntrada->close();
+        searchOnce();
+        const platform::Query& q = *f->Q_LoteEntrada;
+        const int cId = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
+        const int cSit = q.fieldIndex(QStringLiteral("SITUACAO_BLOQUEIO"));
+        QList<qint64> ids;
+        for (int r = 0; r < q.recordCount() && ids.size() < 10000; ++r)
+            if (q.value(r, cSit).toInt() == 0) ids << q.value(r, cId).toLongLong();
+        const platform::ResultSet catalogue = host->execute(
+            QStringLiteral(
+                "SELECT (SELECT MIN(ID_SETOR_INDUSTRIA) FROM KELDA_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1),"
+                " (SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND "
+                "TIPO = 'B'),"
+                " (SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM KELDA_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND "
+                "TIPO = 'D') FROM DUAL"),
+            {});
+        // As the dialog hands them over; a block without a document, so that its labels are released by
+        // label.
+        auto write = [&](OperacaoBloqueio op) {
+            EntradaBloqueio e;
+            e.operacao = op;
+            e.empresa = CodigoEmpresa(location.empresa);
+            e.setor = catalogue.at(0, 0).toLongLong();
+            e.motivo = catalogue.at(0, op == OperacaoBloqueio::Bloqueio ? 1 : 2).toLongLong();
+            e.observacao = QStringLiteral("benchmark");
+            e.chaves = ids;
+            const ResultadoBloqueio r = ComandoBloqueio(*host).executa(e);
+            if (r.gravadas != ids.size())
+                die(QStringLiteral("the write took %1 of %2 labels").arg(r.gravadas).arg(ids.size()));
+            f->AtualizaEtiquetasGravadas(ids);
+            QCoreApplication::processEvents();
+            f->cxGridLoteEntrada->view()->viewport()->repaint();
+        };
+        std::vector<double> block, release, search, rBlock, rRelease;
+        for (int i = 0; i < rounds; ++i) {
+            search.push_back(searchOnce());
+            block.push_back(timed([&] { write(OperacaoBloqueio::Bloqueio); }));
+            release.push_back(timed([&] { write(OperacaoBloqueio::DesbloqueioEtiquetas); }));
+            rBlock.push_back(block.back() / search.back());
+            rRelease.push_back(release.back() / search.back());
+        }
+        std::printf("\n8. %lld ticked labels on a grid of %d rows, through to the refreshed grid painted\n",
+                    qlonglong(ids.size()), q.recordCount());
+        std::printf("   %-43s %9.1f ms\n", "the search alone", median(search));
+        std::printf("   %-43s %9.1f ms  ratio to the search %5.2f\n", "block: write and refresh",
+                    median(block), median(rBlock));
+        std::printf("   %-43s %9.1f ms  ratio to the search %5.2f\n", "release by label: write and refresh",
+                    median(release), median(rRelease));
     }
 
     auto perRow = [gridRows](qint64 kb) {
