@@ -902,32 +902,31 @@ CREATE TRIGGER tg_hist_bloqueio_referencias_altera AFTER UPDATE ON kelda_pcp.his
     REFERENCING NEW TABLE AS novas FOR EACH STATEMENT EXECUTE FUNCTION public.confere_referencias_historico();
 
 -- A row the history references stays: its deletion (once per statement) or a change of its key (per row,
--- only when the key column is written) fails while a history row points to it. TG_ARGV: the history's
--- column, the table's key column.
+-- only when the key column is written) fails while a history row points to it. TG_ARGV[0]: the key
+-- column, named alike in the history.
 CREATE OR REPLACE FUNCTION public.impede_exclusao_referenciada() RETURNS TRIGGER LANGUAGE plpgsql
 SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     chave TEXT;
 BEGIN
-    EXECUTE format('SELECT CAST(a.%2$I AS TEXT) FROM antigas a
-                     WHERE EXISTS (SELECT 1 FROM kelda_pcp.hist_bloqueio_lote_entrada h WHERE h.%1$I = a.%2$I)
-                     LIMIT 1', TG_ARGV[0], TG_ARGV[1]) INTO chave;
+    EXECUTE format('SELECT CAST(a.%1$I AS TEXT) FROM antigas a
+                     WHERE EXISTS (SELECT 1 FROM kelda_pcp.hist_bloqueio_lote_entrada h WHERE h.%1$I = a.%1$I)
+                     LIMIT 1', TG_ARGV[0]) INTO chave;
     IF chave IS NOT NULL THEN
         RAISE EXCEPTION 'update or delete on table "%" violates foreign key constraint on table "hist_bloqueio_lote_entrada"',
             TG_TABLE_NAME
             USING ERRCODE = '23503',
                   DETAIL = format('Key (%s)=(%s) is still referenced from table "hist_bloqueio_lote_entrada".',
-                                  TG_ARGV[1], chave);
+                                  TG_ARGV[0], chave);
     END IF;
     RETURN NULL;
 END $$;
 CREATE OR REPLACE FUNCTION public.impede_troca_chave_referenciada() RETURNS TRIGGER LANGUAGE plpgsql
 SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-    chave TEXT;
+    chave TEXT := to_jsonb(OLD) ->> TG_ARGV[0];
     referenciada BOOLEAN;
 BEGIN
-    chave := to_jsonb(OLD) ->> lower(TG_ARGV[1]);
     EXECUTE format('SELECT EXISTS (SELECT 1 FROM kelda_pcp.hist_bloqueio_lote_entrada h WHERE CAST(h.%I AS TEXT) = $1)',
                    TG_ARGV[0]) INTO referenciada USING chave;
     IF referenciada THEN
@@ -935,32 +934,23 @@ BEGIN
             TG_TABLE_NAME
             USING ERRCODE = '23503',
                   DETAIL = format('Key (%s)=(%s) is still referenced from table "hist_bloqueio_lote_entrada".',
-                                  TG_ARGV[1], chave);
+                                  TG_ARGV[0], chave);
     END IF;
     RETURN NEW;
 END $$;
-CREATE TRIGGER tg_lote_entrada_historico_exclui AFTER DELETE ON kelda_pcp.lote_entrada
-    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
-    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_lote_entrada', 'id_lote_entrada');
-CREATE TRIGGER tg_lote_entrada_historico_chave BEFORE UPDATE OF id_lote_entrada ON kelda_pcp.lote_entrada
-    FOR EACH ROW WHEN (OLD.id_lote_entrada IS DISTINCT FROM NEW.id_lote_entrada)
-    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_lote_entrada', 'id_lote_entrada');
-CREATE TRIGGER tg_setor_industria_historico_exclui AFTER DELETE ON kelda_pcp.setor_industria
-    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
-    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_setor_industria', 'id_setor_industria');
-CREATE TRIGGER tg_setor_industria_historico_chave BEFORE UPDATE OF id_setor_industria ON kelda_pcp.setor_industria
-    FOR EACH ROW WHEN (OLD.id_setor_industria IS DISTINCT FROM NEW.id_setor_industria)
-    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_setor_industria', 'id_setor_industria');
-CREATE TRIGGER tg_motivo_bloqueio_historico_exclui AFTER DELETE ON kelda_pcp.motivo_bloqueio
-    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
-    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_motivo_bloqueio', 'id_motivo_bloqueio');
-CREATE TRIGGER tg_motivo_bloqueio_historico_chave BEFORE UPDATE OF id_motivo_bloqueio ON kelda_pcp.motivo_bloqueio
-    FOR EACH ROW WHEN (OLD.id_motivo_bloqueio IS DISTINCT FROM NEW.id_motivo_bloqueio)
-    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_motivo_bloqueio', 'id_motivo_bloqueio');
-CREATE TRIGGER tg_bloqueio_lote_entrada_historico_exclui AFTER DELETE ON kelda_pcp.bloqueio_lote_entrada
-    REFERENCING OLD TABLE AS antigas FOR EACH STATEMENT
-    EXECUTE FUNCTION public.impede_exclusao_referenciada('id_bloqueio_lote_entrada', 'id_bloqueio_lote_entrada');
-CREATE TRIGGER tg_bloqueio_lote_entrada_historico_chave BEFORE UPDATE OF id_bloqueio_lote_entrada
-    ON kelda_pcp.bloqueio_lote_entrada
-    FOR EACH ROW WHEN (OLD.id_bloqueio_lote_entrada IS DISTINCT FROM NEW.id_bloqueio_lote_entrada)
-    EXECUTE FUNCTION public.impede_troca_chave_referenciada('id_bloqueio_lote_entrada', 'id_bloqueio_lote_entrada');
+DO $$
+DECLARE
+    t RECORD;
+BEGIN
+    FOR t IN SELECT * FROM (VALUES ('lote_entrada', 'id_lote_entrada'), ('setor_industria', 'id_setor_industria'),
+                                   ('motivo_bloqueio', 'id_motivo_bloqueio'),
+                                   ('bloqueio_lote_entrada', 'id_bloqueio_lote_entrada')) v(tabela, chave) LOOP
+        EXECUTE format('CREATE TRIGGER %I AFTER DELETE ON kelda_pcp.%I REFERENCING OLD TABLE AS antigas
+                        FOR EACH STATEMENT EXECUTE FUNCTION public.impede_exclusao_referenciada(%L)',
+                       'tg_' || t.tabela || '_historico_exclui', t.tabela, t.chave);
+        EXECUTE format('CREATE TRIGGER %I BEFORE UPDATE OF %I ON kelda_pcp.%I
+                        FOR EACH ROW WHEN (OLD.%2$I IS DISTINCT FROM NEW.%2$I)
+                        EXECUTE FUNCTION public.impede_troca_chave_referenciada(%4$L)',
+                       'tg_' || t.tabela || '_historico_chave', t.chave, t.tabela, t.chave);
+    END LOOP;
+END $$;
