@@ -235,6 +235,8 @@ Background backgroundOnce()
 // and must hold every row.
 double searchTabOnce(platform::Query* q, platform::ResultGrid* grid, bool painted = false)
 {
+    // A change of tab searches the new tab in the background: that search ends first.
+    awaitSearch(screen());
     q->close();
     QCoreApplication::processEvents();
     const int before = dialogs->shown;
