@@ -695,6 +695,7 @@ int main(int argc, char** argv)
         topUpOpenBlocks(*host, company, 5000);
         f->B_LimparFiltro->click();
         f->PgC_ControleQualidade->setCurrentWidget(f->TbS_DocumentosBloqueados);
+        awaitSearch(f); // the tab change searched the tab
         f->edtEmpresa->setValue(company);
         platform::runGuarded([f] { f->edtEmpresaExit(); });
         QCoreApplication::processEvents();
@@ -711,6 +712,7 @@ int main(int argc, char** argv)
             f->B_LimparFiltro->click();
             f->edtEmpresa->setValue(returnsCompany);
             platform::runGuarded([f] { f->edtEmpresaExit(); });
+            awaitSearch(f);
             f->PgC_ControleQualidade->setCurrentWidget(f->TbS_Devolucoes);
             f->RdG_SituacaoDevolucao->setItemIndex(2);
             QCoreApplication::processEvents();
