@@ -249,7 +249,9 @@ QStringList ConsultaEtiquetasSQL()
         QStringLiteral(" /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE  = :RASTREABILIDADE "
                        "/*P_RASTREABILIDADE(F)*/"),
         QStringLiteral(" /*P_SIF(I)*/ AND TMP.SIF = :SIF /*P_SIF(F)*/"),
-        QStringLiteral(" ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO"),
+        // The unary plus keeps SQLite from reading the products in code order to spare the sort, which made
+        // it walk the day's or the location's labels once per product.
+        QStringLiteral(" ORDER BY +TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO"),
     };
     return sql;
 }
