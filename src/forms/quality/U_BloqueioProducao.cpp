@@ -220,7 +220,7 @@ void TF_BloqueioProducao::MontaBarraFerramentas()
                       QStringLiteral("Consulta Etiqueta Selecionada"),
                       style()->standardIcon(QStyle::SP_FileDialogInfoView), 135);
     B_ConsultaEtiqueta->setEnabled(false);
-    B_LimparFiltro = AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("&Limpar Filtros"),
+    B_LimparFiltro = AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("Limpar &Filtros"),
                                    QStringLiteral("Limpar Filtros da Tela"),
                                    style()->standardIcon(QStyle::SP_DialogResetButton), 115);
 }

@@ -13,9 +13,11 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -172,6 +174,23 @@ using E = LabelFixture::Etiqueta;
 } // namespace
 
 // ----- search: messages, focus, confirmation ----------------------------------------------------
+
+// Each toolbar button has an accelerator of its own: with two buttons on one letter, Alt with it only moved
+// the focus between them. Localizar keeps L.
+TEST_P(BloqueioProducaoTest, EachToolbarButtonHasItsOwnAccelerator)
+{
+    abre();
+    QMap<int, QString> donos;
+    for (QToolButton* b : t->findChildren<QToolButton*>()) {
+        const QKeySequence tecla = QKeySequence::mnemonic(b->text());
+        if (tecla.isEmpty() || !b->isVisibleTo(t.get())) continue;
+        EXPECT_FALSE(donos.contains(tecla[0].toCombined()))
+            << b->objectName().toStdString() << " and " << donos.value(tecla[0].toCombined()).toStdString();
+        donos.insert(tecla[0].toCombined(), b->objectName());
+    }
+    EXPECT_EQ(donos.value(QKeySequence(Qt::ALT | Qt::Key_L)[0].toCombined()), QStringLiteral("B_Localizar"));
+    EXPECT_GE(donos.size(), 5);
+}
 
 TEST_P(BloqueioProducaoTest, SearchStopsWithItsMessageAndFocus)
 {
