@@ -98,9 +98,11 @@ int main(int argc, char** argv)
     platform::readLocalTimeZoneOnce();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qc-host"));
+    QApplication::setApplicationVersion(QStringLiteral(QC_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the quality-control screen on a plant database."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption sqlite(QStringLiteral("sqlite"),
                                     QStringLiteral("SQLite plant folder (default: the demo plant)."),
                                     QStringLiteral("DIR"));
@@ -136,6 +138,23 @@ int main(int argc, char** argv)
     parser.addOptions(
         {sqlite, postgres, user, language, company, param, modeless, screenshot, module, failure});
     parser.process(app);
+
+    // A language or company that is no whole number in its range would reach the module as garbage.
+    bool ok = false;
+    const int languageCode = parser.value(language).trimmed().toInt(&ok);
+    if (!ok || languageCode < 1 || languageCode > 3) {
+        fail(QStringLiteral("--language aceita 1 (português), 2 (espanhol) ou 3 (inglês), não \"%1\".")
+                 .arg(parser.value(language)));
+        return 2;
+    }
+    const qlonglong companyCode = parser.value(company).trimmed().toLongLong(&ok);
+    if (!ok || companyCode < 1) {
+        fail(
+            QStringLiteral("--company aceita o código de uma empresa (um número inteiro maior que zero), não "
+                           "\"%1\".")
+                .arg(parser.value(company)));
+        return 2;
+    }
 
     // What is on a command line every account of the machine reads in the process list, and the
     // hand-over rows would carry it into the database: a password goes neither way.

@@ -218,6 +218,34 @@ TEST(Host, RefusesAPasswordOnItsCommandLine)
     }
 }
 
+// Options out of their range are refused with a message that names them, before anything is opened;
+// --version names the program and its version.
+TEST(Host, RefusesOptionsOutOfTheirRangeAndTellsItsVersion)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("plant"));
+    const QStringList cases[] = {
+        {QStringLiteral("--language"), QStringLiteral("9")},
+        {QStringLiteral("--language"), QStringLiteral("pt")},
+        {QStringLiteral("--company"), QStringLiteral("abc")},
+        {QStringLiteral("--company"), QStringLiteral("0")},
+        {QStringLiteral("--company"), QStringLiteral("-3")},
+    };
+    for (const QStringList& c : cases) {
+        SCOPED_TRACE(c.join(QLatin1Char(' ')).toStdString());
+        const Outcome host =
+            run(QStringLiteral("qc-host"), QStringList{QStringLiteral("--sqlite"), missing} + c);
+        EXPECT_EQ(host.exitCode, 2);
+        EXPECT_TRUE(host.err.contains(c.at(0) + QStringLiteral(" aceita"))) << host.err.toStdString();
+        EXPECT_TRUE(host.err.contains(QLatin1Char('"') + c.at(1) + QLatin1Char('"')))
+            << host.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+    const Outcome version = run(QStringLiteral("qc-host"), {QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("qc-host 1."))) << version.out.toStdString();
+}
+
 class HostPlantTest : public PlantTest
 {
 };
