@@ -151,9 +151,9 @@ void PreparaConsultaEtiquetas(platform::Query& q, const FiltroEtiquetas& f)
     param("selecionar").setInteger(0);
     param("ATIVA_BLOQUEIO_DEVOLUCAO").setInteger(f.ativaBloqueioDevolucao);
     if (secoes.value(QStringLiteral("P_CONTA_NUMERO")))
-        q.completaLinhas = nullptr;
+        q.completeRows = nullptr;
     else
-        q.completaLinhas = ContaEtiquetasPorNumero;
+        q.completeRows = ContaEtiquetasPorNumero;
 }
 
 bool AtualizaPorEtiquetas(const FiltroEtiquetas& f)
@@ -224,11 +224,11 @@ platform::ResultSet MesclaEtiquetas(const platform::ResultSet& atual, platform::
     todas.append(std::move(novas));
     platform::ResultSet mescladas = todas.rows(ordem);
 
-    // As a new search gives them: nothing marked, and each row counting the rows of its label number.
+    // Nothing marked, as after a new search; the label query counts the rows sharing a number when it
+    // opens on them.
     const int cSel = colunaDe(mescladas, "SELECIONADO");
     for (int r = 0; r < mescladas.rowCount(); ++r)
         if (mescladas.at(r, cSel).toLongLong() != 0) mescladas.set(r, cSel, qlonglong(0));
-    ContaEtiquetasPorNumero(mescladas);
     return mescladas;
 }
 

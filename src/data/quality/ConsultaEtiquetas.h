@@ -82,8 +82,9 @@ platform::ResultSet LeEtiquetas(FiltroEtiquetas filtro, const QList<qint64>& cha
 void ContaEtiquetasPorNumero(platform::ResultSet& linhas);
 
 // The search's result `atual` with the rows of labels `chaves` replaced by `novas` (read by LeEtiquetas):
-// a label keeps its place, a label no longer found leaves, every mark is cleared and each row's count of rows
-// sharing its label number is counted again, as a new search gives them.
+// a label keeps its place, a label no longer found leaves, and every mark is cleared. The counts of rows
+// sharing a label number are left to the label query, which works them out as it opens on the rows (its
+// filter lets the rows be read again only when it does: AtualizaPorEtiquetas).
 platform::ResultSet MesclaEtiquetas(const platform::ResultSet& atual, platform::ResultSet&& novas,
                                     const QList<qint64>& chaves);
 

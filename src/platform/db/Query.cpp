@@ -129,7 +129,7 @@ Query::Statement Query::prepareOpen()
 
 void Query::openWith(ResultSet rows)
 {
-    if (completaLinhas) completaLinhas(rows);
+    if (completeRows) completeRows(rows);
     closeNow();
     Q_EMIT aboutToReset();
     m_result = std::move(rows);

@@ -140,7 +140,7 @@ public:
 
     // Applied to the rows of each open (open(), openWith()) before they take the place of the old ones:
     // columns worked out from the whole result as it arrives.
-    std::function<void(ResultSet&)> completaLinhas;
+    std::function<void(ResultSet&)> completeRows;
 
     // Events
     std::function<void(Query&)> beforeOpen;
