@@ -120,10 +120,6 @@ QString formatValue(const QVariant& value, const QString& mask)
     }
 }
 
-} // namespace platform
-
-namespace platform {
-
 NumberReading readNumber(const QString& text, int maxDecimals, bool grouping)
 {
     const QLocale& locale = plantLocale();

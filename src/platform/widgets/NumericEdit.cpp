@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QValidator>
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
