@@ -7,6 +7,7 @@
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/Passwords.h>
 #include <platform/db/Query.h>
+#include <platform/i18n/Formatting.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,8 @@ TDataModule_Library* DataModule_Library = nullptr;
 TDataModule_Library::TDataModule_Library(QObject* owner)
     : QObject(owner), m_database(std::make_unique<platform::Database>(AliasBanco)),
       m_dispatcher(std::make_unique<platform::LanguageDispatcher>(
-          QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}))
+          QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")})),
+      m_traducaoQt(std::make_unique<platform::QtTranslations>())
 {
     // A SQLite plant keeps its routines in-process; they must be there for an own connection too.
     plantdb::installSqliteRoutines();
@@ -52,13 +54,38 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
         QStringLiteral("DEFAULT COMPANY=1"),
     });
     Database1->afterConnect = [this](platform::Database& db) { Database1AfterConnect(db); };
+    // Numbers are written and read as the plant writes them, whatever locale the workstation runs in.
+    platform::setPlantLocale(platform::localeFromSetting(
+        InstallationSettings::value(QStringLiteral("locale"), QStringLiteral("pt_BR"))));
+    TraduzTextosQt(siLangDispatcher_Main->activeLanguage());
     DataModuleCreate();
 }
 
 TDataModule_Library::~TDataModule_Library()
 {
     DeixaSessao();
+    // Nothing of the module may stay installed on the host's application once the module is unloaded.
+    m_traducaoQt.reset();
     if (DataModule_Library == this) DataModule_Library = nullptr;
+}
+
+QString TDataModule_Library::TraducaoQt(int idioma)
+{
+    switch (idioma) {
+    case 2:
+        return QStringLiteral("es");
+    case 3:
+        return {};
+    default:
+        // The module's own texts are Portuguese in every language, and so are Qt's beside them.
+        return QStringLiteral("pt_BR");
+    }
+}
+
+void TDataModule_Library::TraduzTextosQt(int idioma)
+{
+    // A missing translation leaves Qt's English texts: the host of the suite may lack the package.
+    m_traducaoQt->select(TraducaoQt(idioma));
 }
 
 QString TDataModule_Library::PastaExecutavel()
@@ -98,6 +125,7 @@ void TDataModule_Library::AdotaSessao(platform::Session* handle)
     bool ok = false;
     const int language = Database1->paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     siLangDispatcher_Main->setActiveLanguage(ok ? language : 1);
+    TraduzTextosQt(siLangDispatcher_Main->activeLanguage());
 }
 
 QString TDataModule_Library::LeParametrosSessao()

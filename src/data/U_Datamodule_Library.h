@@ -3,6 +3,7 @@
 #include <platform/db/Database.h>
 #include <platform/i18n/GridLocalizer.h>
 #include <platform/i18n/LanguageDispatcher.h>
+#include <platform/i18n/QtTranslations.h>
 
 #include <QObject>
 #include <memory>
@@ -38,12 +39,21 @@ public:
     // Loads the grid controls' translation file, when there is one, in its second language.
     void CarregaTraducao(const QString& path);
 
+    // Qt's own dialogs and buttons in the operator's language (1 Portuguese, 2 Spanish, 3 English): the
+    // translation installed while the data module lives, Brazilian Portuguese until a session says
+    // otherwise.
+    void TraduzTextosQt(int idioma);
+    // The name of Qt's translation for a language of the dispatcher; empty for English, Qt's own.
+    static QString TraducaoQt(int idioma);
+    const platform::QtTranslations& TraducaoQtInstalada() const { return *m_traducaoQt; }
+
     // The folder of the running program (the host's executable).
     static QString PastaExecutavel();
 
 private:
     std::unique_ptr<platform::Database> m_database;
     std::unique_ptr<platform::LanguageDispatcher> m_dispatcher;
+    std::unique_ptr<platform::QtTranslations> m_traducaoQt;
 };
 
 extern TDataModule_Library* DataModule_Library;

@@ -200,7 +200,7 @@ void TF_ConsultaEtiqueta::MostraFatos()
     const platform::Query& q = *Q_LoteEntrada;
     const bool linha = q.active() && !q.isEmpty();
     auto texto = [&](const char* campo) {
-        return linha ? TextoValor(q.fieldValue(QString::fromLatin1(campo))) : QString();
+        return linha ? platform::formatValue(q.fieldValue(QString::fromLatin1(campo))) : QString();
     };
     auto peso = [&](const char* campo) {
         const QVariant v = linha ? q.fieldValue(QString::fromLatin1(campo)) : QVariant();

@@ -137,7 +137,8 @@ private:
 
     void placeValues()
     {
-        QCollator collator;
+        // Texts sort as the plant's language sorts them, whatever the workstation is set to.
+        QCollator collator(plantLocale());
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<Key> keys(values.size());
         std::vector<QCollatorSortKey> collated;
@@ -546,7 +547,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         const Column& c = m_columns.at(m_groupColumn);
         return QStringLiteral("%1: %2  (%3)")
             .arg(c.caption.isEmpty() ? c.field : c.caption, cellText(m_shown[size_t(g.first)], m_groupColumn))
-            .arg(g.count);
+            .arg(formatNumber(g.count, QStringLiteral(",0")));
     }
     const int row = sourceRow(index);
     const int column = index.column();

@@ -1,8 +1,9 @@
 #include <platform/report/BandedReport.h>
 
+#include <platform/i18n/Formatting.h>
+
 #include <QFont>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -41,11 +42,8 @@ QString defaultText(const QVariant& value, const QString& dateFormat)
     case QMetaType::QDate:
         return value.toDate().toString(dateFormat);
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (d == double(qint64(d))) return QString::number(qint64(d));
-        return QLocale().toString(d, 'g', 15);
-    }
+    case QMetaType::Float:
+        return formatValue(value);
     default:
         return value.toString();
     }

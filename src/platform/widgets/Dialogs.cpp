@@ -67,6 +67,8 @@ QString MessageBoxDialogs::chooseSaveFile(const QString& title, const QString& f
         entries << parts.at(i);
     QFileDialog dialog(parentWindow(), title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own dialog, which speaks the module's language; a desktop's native one speaks the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilters(entries);
     // The module answers the overwrite question itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

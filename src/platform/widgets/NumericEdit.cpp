@@ -4,10 +4,9 @@
 #include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
 
-#include <QLocale>
+#include <QKeyEvent>
 #include <QValidator>
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
@@ -19,49 +18,24 @@ struct Leitura
     double valor = 0;
 };
 
-// Reads a text under an edit's mask. Only ASCII digits, the locale's separators where the mask has them
-// and a leading minus sign where the range allows one: the locale's own parser would also take "inf",
-// "nan" and exponents, which no operator means as a code. Blanks around a text set by code are read past;
-// a typed blank is not taken.
+// Reads a text under an edit's mask, with the plant's separators (platform::readNumber). Blanks around a
+// text set by code are read past; a typed blank is not taken.
 Leitura le(const NumericEdit& edit, const QString& texto, bool digitando)
 {
-    const QLocale locale;
     if (digitando && std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.isSpace(); }))
         return {QValidator::Invalid};
-    QString t = texto.trimmed();
-    if (t.isEmpty()) return {QValidator::Acceptable, 0};
-    bool negativo = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(locale.negativeSign())) {
-        if (edit.minimum() >= 0) return {QValidator::Invalid};
-        negativo = true;
-        t = t.mid(t.startsWith(QLatin1Char('-')) ? 1 : locale.negativeSign().size());
-    }
-    QString numero;
-    int casas = -1; // digits after the decimal separator; -1 before it
-    for (const QChar c : std::as_const(t)) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            numero += c;
-            if (casas >= 0) ++casas;
-        } else if (edit.thousandSeparator() && casas < 0 && QString(c) == locale.groupSeparator()) {
-            continue;
-        } else if (edit.decimals() > 0 && casas < 0 && QString(c) == locale.decimalPoint()) {
-            numero += QLatin1Char('.');
-            casas = 0;
-        } else {
-            return {QValidator::Invalid};
-        }
-    }
-    if (casas > edit.decimals()) return {QValidator::Invalid};
+    const NumberReading r = readNumber(texto.trimmed(), edit.decimals(), edit.thousandSeparator());
+    if (r.state == NumberReading::Invalid) return {QValidator::Invalid};
+    if (r.negative && edit.minimum() >= 0) return {QValidator::Invalid};
     // A sign or a separator alone is a number not begun: it may still be typed, and it reads as an empty
-    // field does.
-    if (numero.isEmpty() || numero == QStringLiteral("."))
-        return {digitando ? QValidator::Intermediate : QValidator::Acceptable, 0};
-    bool ok = false;
-    double valor = QLocale::c().toDouble(numero, &ok);
-    if (!ok || !std::isfinite(valor)) return {QValidator::Invalid};
-    if (negativo) valor = -valor;
+    // field does. A group short of its digits may still be typed, but reads as no number.
+    if (r.state == NumberReading::Empty)
+        return {digitando && !texto.isEmpty() ? QValidator::Intermediate : QValidator::Acceptable, 0};
+    if (r.state == NumberReading::Incomplete)
+        return {digitando ? QValidator::Intermediate : QValidator::Invalid};
+    const double valor = r.value;
     // More digits only take a number further from zero: past the range it can never come back.
-    if (valor > edit.maximum() || (negativo && valor < edit.minimum())) return {QValidator::Invalid};
+    if (valor > edit.maximum() || (r.negative && valor < edit.minimum())) return {QValidator::Invalid};
     if (valor < edit.minimum()) return {QValidator::Intermediate};
     return {QValidator::Acceptable, valor};
 }
@@ -117,6 +91,20 @@ void NumericEdit::setDecimals(int d)
 void NumericEdit::setThousandSeparator(bool on)
 {
     m_thousands = on;
+}
+
+void NumericEdit::keyPressEvent(QKeyEvent* e)
+{
+    // The keypad's decimal key writes the plant's decimal separator, whatever the keyboard layout
+    // engraves on it: on a workstation set up in English it would type the point, which a Brazilian
+    // plant reads as a thousands separator.
+    if ((e->modifiers() & Qt::KeypadModifier) && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma) &&
+        m_decimals > 0 && !isReadOnly()) {
+        insert(plantLocale().decimalPoint());
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void NumericEdit::focusOutEvent(QFocusEvent* e)

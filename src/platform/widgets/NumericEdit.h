@@ -6,10 +6,11 @@
 
 namespace platform {
 
-// A right-aligned edit for a number, read as a floating value; empty reads as 0. Shows the value with
-// the given decimals and, when asked, the locale's thousands separator.
+// A right-aligned edit for a number, read as a floating value; empty reads as 0. Shows and reads the value
+// with the given decimals and, when asked, thousands grouping, in the plant's locale
+// (platform::plantLocale): under Brazilian Portuguese "1.234,5" is 1234.5, on any workstation.
 //
-// The edit takes only what its mask allows: digits, the locale's separators where the mask has them, a
+// The edit takes only what its mask allows: digits, the plant's separators where the mask has them, a
 // minus sign when the range reaches below zero, and numbers within the range. A key that would make
 // anything else is not taken, so "inf", "nan", exponents and numbers too large for the field never get
 // typed or pasted in. The range defaults to the 32-bit integers, the widest whole numbers that every
@@ -47,6 +48,7 @@ public:
     std::optional<double> parse(const QString& text) const;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:

@@ -67,7 +67,8 @@ protected:
     void SetUp() override
     {
         DataBaseTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // The workstation in the C locale: what the grid shows is the plant's (Brazilian) all the same.
+        QLocale::setDefault(QLocale::c());
         query = std::make_unique<Query>(nullptr, AliasBanco);
         grid = std::make_unique<ResultGrid>();
         grid->resize(900, 400);
@@ -264,6 +265,28 @@ TEST_P(ResultGridTest, FootersAndTheWalkFollowTheGridFilter)
     EXPECT_EQ(grid->footerText(QStringLiteral("ID")), QStringLiteral("0"));
     query->open();
     EXPECT_EQ(ids(), (QList<qint64>{2}));
+}
+
+// Cells, footers and group rows write numbers in the plant's locale whatever the workstation's: a weight
+// of six tonnes never reads as six kilograms.
+TEST_P(ResultGridTest, CellsFootersAndGroupRowsWriteThePlantsNumbers)
+{
+    query->setSql({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 FROM DUAL UNION ALL SELECT i + 1 FROM n "
+                                  "WHERE i < 1200)"),
+                   QStringLiteral("SELECT 0 SELECIONADO, i ID, 'x' NOME, 6217.657 PESO, '2024-03-10' DATA, "
+                                  "'A' SETOR FROM n")});
+    query->open();
+    grid->groupByField(QStringLiteral("SETOR"));
+    for (const QLocale& workstation : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(workstation);
+        const std::string where = "workstation " + workstation.name().toStdString();
+        const QModelIndex group = model()->index(0, 0);
+        EXPECT_EQ(group.data().toString(), QStringLiteral("Setor: A  (1.200)")) << where;
+        EXPECT_EQ(model()->index(0, 3, group).data().toString(), QStringLiteral("6.217,657")) << where;
+        EXPECT_EQ(grid->footerText(QStringLiteral("ID")), QStringLiteral("1.200")) << where;
+        EXPECT_EQ(grid->footerText(QStringLiteral("PESO")), QStringLiteral("7.461.188,400")) << where;
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_P(ResultGridTest, SortsByTheCellsOwnType)

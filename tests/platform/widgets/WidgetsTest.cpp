@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The workstation's locale for a test; what the edits show and read is the plant's (Brazilian) all the
+// same.
 struct LocaleGuard
 {
     explicit LocaleGuard(const QLocale& l) { QLocale::setDefault(l); }
@@ -31,7 +33,7 @@ struct LocaleGuard
 
 TEST(Formatting, MasksFollowTheLocale)
 {
-    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    LocaleGuard workstation(QLocale(QLocale::English, QLocale::UnitedStates));
     struct Case
     {
         double value;
@@ -53,7 +55,7 @@ TEST(Formatting, MasksFollowTheLocale)
 
 TEST(Widgets, NumericEditReadsEmptyAsZeroAndShowsItsDecimals)
 {
-    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    LocaleGuard workstation(QLocale(QLocale::English, QLocale::UnitedStates));
     platform::NumericEdit e;
     EXPECT_EQ(e.value(), 0.0);
     EXPECT_TRUE(e.alignment() & Qt::AlignRight);
@@ -70,7 +72,7 @@ TEST(Widgets, NumericEditReadsEmptyAsZeroAndShowsItsDecimals)
 // range is not taken. Pasting a whole text is refused as a whole.
 TEST(Widgets, NumericEditTakesOnlyTheKeysItsMaskAllows)
 {
-    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    LocaleGuard workstation(QLocale(QLocale::English, QLocale::UnitedStates));
     struct Case
     {
         const char* typed;
@@ -129,7 +131,7 @@ TEST(Widgets, NumericEditTakesOnlyTheKeysItsMaskAllows)
 // a warning naming it and the range, then the silent abort; no other number stands in for it.
 TEST(Widgets, NumericEditRefusesToReadATextOutsideItsMask)
 {
-    LocaleGuard pt(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    LocaleGuard workstation(QLocale(QLocale::English, QLocale::UnitedStates));
     ScriptedDialogs dialogs;
     for (const char* text : {"inf", "nan", "-inf", "1e5", "2147483648", "-2147483649", "99999999999999999999",
                              "0x10", "1,5", "abc"}) {
