@@ -39,8 +39,8 @@ void logStatementDone(const Session& session, const QString& sql, qsizetype valu
 {
     QString counts;
     if (rows)
-        counts = rows->columnCount() > 0 ? QStringLiteral(", %1 linhas").arg(rows->rowCount())
-                                         : QStringLiteral(", %1 alteradas").arg(rows->rowsAffected);
+        counts = rows->columnCount() > 0 ? QStringLiteral(", %1 linha(s)").arg(rows->rowCount())
+                                         : QStringLiteral(", %1 alterada(s)").arg(rows->rowsAffected);
     qCDebug(qcDb).noquote() << QStringLiteral("%1 ms%2 (%3, %4 parâmetros): %5")
                                    .arg(QString::number(milliseconds), counts, session.description(),
                                         QString::number(values), oneLine(sql, true));
