@@ -356,9 +356,16 @@ TEST_F(LogTest, SettingsAndLogFollowTheBaseDirectoryVariables)
     QDir().mkpath(abs + QStringLiteral("/config/kelda"));
     QFile ini(abs + QStringLiteral("/config/kelda/qc-settings.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[General]\nlog_level=debug\n");
+    ini.write("[General]\nlog_level=debug\ndb_password=Xyz-123\nserver_name=host=db1 password=Pq-77\n");
     ini.close();
     EXPECT_EQ(platform::InstallationSettings::value(QStringLiteral("log_level")), QStringLiteral("debug"));
+    // A password read from the settings, alone or inside a connection string, is kept out of the log from
+    // then on, wherever it turns up.
+    EXPECT_EQ(platform::InstallationSettings::value(QStringLiteral("db_password")),
+              QStringLiteral("Xyz-123"));
+    platform::InstallationSettings::value(QStringLiteral("server_name"));
+    EXPECT_EQ(platform::withoutSecrets(QStringLiteral("falhou: Xyz-123 / Pq-77")),
+              QStringLiteral("falhou: **** / ****"));
 }
 
 TEST_F(LogTest, TheModuleLogsWhileLoadedAndGivesTheHostsHandlerBackAtLibExit)
