@@ -6,6 +6,7 @@
 #include <platform/db/Passwords.h>
 #include <platform/db/Query.h>
 
+#include <QHash>
 #include <algorithm>
 
 namespace platform {
@@ -15,6 +16,13 @@ std::vector<Database*>& registry()
 {
     static std::vector<Database*> all;
     return all;
+}
+
+// The host's session each database last left, for the log only (never dereferenced).
+QHash<const Database*, const Session*>& leftSessions()
+{
+    static QHash<const Database*, const Session*> left;
+    return left;
 }
 
 int seconds(const char* key, int fallback)
@@ -48,6 +56,7 @@ Database::~Database()
     close();
     auto& all = registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    leftSessions().remove(this);
 }
 
 Database* Database::find(const QString& alias)
@@ -122,8 +131,13 @@ void Database::adopt(Session* handle)
     handle->setTimeouts(sessionTimeouts());
     m_session = handle;
     m_own = false;
-    qCInfo(qcDb).noquote() << QStringLiteral("%1: sessão do host adotada (%2, usuário %3)")
-                                  .arg(m_alias, handle->description(), handle->userName());
+    // Taking the same session back after a pause (the data module's adoption reads the hand-over rows in
+    // between) is no news for the log's usual level.
+    if (leftSessions().take(this) == handle)
+        qCDebug(qcDb).noquote() << QStringLiteral("%1: sessão do host retomada").arg(m_alias);
+    else
+        qCInfo(qcDb).noquote() << QStringLiteral("%1: sessão do host adotada (%2, usuário %3)")
+                                      .arg(m_alias, handle->description(), handle->userName());
 }
 
 std::unique_ptr<Session> Database::connect(const QString& serverName, const QString& userName,
@@ -175,6 +189,7 @@ void Database::open()
 
 void Database::close()
 {
+    if (m_session && !m_own) leftSessions().insert(this, m_session);
     if (m_session)
         qCDebug(qcDb).noquote() << QStringLiteral("%1: %2 (%3)")
                                        .arg(m_alias,
