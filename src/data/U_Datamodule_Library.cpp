@@ -4,6 +4,7 @@
 #include <plantdb/lib/Papel.h>
 #include <plantdb/lib/PlantRoutines.h>
 #include <platform/core/Exception.h>
+#include <platform/core/Log.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/Passwords.h>
 #include <platform/db/Query.h>
@@ -24,6 +25,10 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
           QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")})),
       m_traducaoQt(std::make_unique<platform::QtTranslations>())
 {
+    // The module's log, for as long as the module is loaded: to the host's standard error and to a file
+    // for support.
+    platform::installLog(platform::logOptions(InstallationSettings::value(QStringLiteral("log_level")),
+                                              InstallationSettings::value(QStringLiteral("log_file"))));
     // A SQLite plant keeps its routines in-process; they must be there for an own connection too.
     plantdb::installSqliteRoutines();
     Database1 = m_database.get();
@@ -67,6 +72,8 @@ TDataModule_Library::~TDataModule_Library()
     // Nothing of the module may stay installed on the host's application once the module is unloaded.
     m_traducaoQt.reset();
     if (DataModule_Library == this) DataModule_Library = nullptr;
+    // Before the module can be unloaded: the host's handler back in place, the file closed.
+    platform::uninstallLog();
 }
 
 QString TDataModule_Library::TraducaoQt(int idioma)

@@ -2,10 +2,12 @@
 
 #include <data/PermissaoEmpresa.h>
 #include <platform/core/Exception.h>
+#include <platform/core/Log.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/Session.h>
 #include <platform/db/SqlText.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -291,6 +293,81 @@ qint64 liberaRegistros(Executor& sql, const char* historico, const char* registr
     return liberadas;
 }
 
+const char* nomeOperacao(OperacaoBloqueio op)
+{
+    switch (op) {
+    case OperacaoBloqueio::Bloqueio:
+        return "bloqueio";
+    case OperacaoBloqueio::DesbloqueioEtiquetas:
+        return "desbloqueio de etiquetas";
+    case OperacaoBloqueio::LiberacaoRegistros:
+        return "liberação de registros";
+    case OperacaoBloqueio::LiberacaoDocumento:
+        return "liberação de documento";
+    case OperacaoBloqueio::LiberacaoParcial:
+        return "liberação parcial de devolução";
+    }
+    return "?";
+}
+
+// The write as the log names it: operation, company, sector, motive, document and record. The free text
+// (observation or opinion) stays out: only its size says whether one was given.
+QString descreve(const EntradaBloqueio& e)
+{
+    QString s = QStringLiteral("%1, empresa %2, setor %3, motivo %4, documento \"%5\"")
+                    .arg(QString::fromUtf8(nomeOperacao(e.operacao)), QString::number(e.empresa),
+                         QString::number(e.setor), QString::number(e.motivo), e.documento);
+    if (e.registro != 0) s += QStringLiteral(", registro %1").arg(e.registro);
+    return s;
+}
+
+// What was asked, before anything is written; the clock of the write starts here.
+QElapsedTimer registraPedido(const EntradaBloqueio& e, qsizetype chaves)
+{
+    qCInfo(platform::qcEscrita).noquote()
+        << QStringLiteral("pedido: %1, %2 chaves (%3, texto de %4 caracteres)")
+               .arg(descreve(e), QString::number(chaves),
+                    e.operacao == OperacaoBloqueio::LiberacaoRegistros ? QStringLiteral("registros")
+                                                                       : QStringLiteral("etiquetas"),
+                    QString::number(e.observacao.size()));
+    if (platform::qcEscrita().isDebugEnabled()) {
+        QStringList ids;
+        constexpr qsizetype mostradas = 200;
+        for (qsizetype i = 0; i < e.chaves.size() && i < mostradas; ++i)
+            ids << QString::number(e.chaves[i]);
+        if (e.chaves.size() > mostradas) ids << QStringLiteral("… (+%1)").arg(e.chaves.size() - mostradas);
+        qCDebug(platform::qcEscrita).noquote() << QStringLiteral("chaves: ") + ids.join(QLatin1Char(' '));
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    return relogio;
+}
+
+void registraGravacao(const EntradaBloqueio& e, const ResultadoBloqueio& r, const QElapsedTimer& relogio)
+{
+    // Releases of whole records are handed records, not labels: their labels are only counted as written.
+    const bool porEtiqueta = e.operacao != OperacaoBloqueio::LiberacaoRegistros &&
+                             e.operacao != OperacaoBloqueio::LiberacaoDocumento;
+    QString feito = QStringLiteral("%1 etiquetas gravadas").arg(r.gravadas);
+    if (porEtiqueta)
+        feito += QStringLiteral(" de %1 entregues, %2 ignoradas").arg(r.selecionadas).arg(r.ignoradas);
+    feito += r.registro != 0 ? QStringLiteral(", registro %1").arg(r.registro)
+                             : QStringLiteral(", nenhum registro");
+    qCInfo(platform::qcEscrita).noquote() << QStringLiteral("gravado: %1: %2 (%3 ms)")
+                                                 .arg(descreve(e), feito, QString::number(relogio.elapsed()));
+}
+
+void registraFalha(const EntradaBloqueio& e, const std::exception& falha)
+{
+    // A commit whose answer was lost may have written everything: the log does not say it did not.
+    const bool incerta = dynamic_cast<const platform::CommitOutcomeUnknown*>(&falha) != nullptr;
+    qCWarning(platform::qcEscrita).noquote()
+        << QStringLiteral("%1: %2: %3")
+               .arg(incerta ? QStringLiteral("falhou ao confirmar, não se sabe se foi gravado")
+                            : QStringLiteral("falhou, nada gravado (transação desfeita)"),
+                    descreve(e), platform::messageOf(falha));
+}
+
 } // namespace
 
 platform::ResultSet LeComListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves,
@@ -305,8 +382,9 @@ platform::ResultSet LeComListaChaves(platform::Session& sessao, int lista, const
     return leitura();
 }
 
+// A failure anywhere, the opening of the transaction included, reaches the log after the roll-back.
 ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
-{
+try {
     // A label that fills several grid rows is handed over once.
     QList<qint64> chaves;
     chaves.reserve(entrada.chaves.size());
@@ -316,6 +394,7 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
             vistas.insert(c);
             chaves << c;
         }
+    const QElapsedTimer relogio = registraPedido(entrada, chaves.size());
 
     Executor sql(m_sessao);
     sql.valores = {
@@ -394,5 +473,9 @@ ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
         break;
     }
     transacao->commit();
+    registraGravacao(entrada, r, relogio);
     return r;
+} catch (const std::exception& falha) {
+    registraFalha(entrada, falha);
+    throw;
 }

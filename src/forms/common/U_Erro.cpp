@@ -4,6 +4,7 @@
 
 #include <data/U_Inconsistencia.h>
 #include <platform/core/Exception.h>
+#include <platform/core/Log.h>
 #include <platform/db/Query.h>
 #include <platform/widgets/EventGuard.h>
 
@@ -92,6 +93,8 @@ void TF_Erro::Translate(QObject* Sender, const std::exception& E)
 {
     Q_UNUSED(Sender);
     const QString mensagem = platform::messageOf(E);
+    // The raw text, as "Copiar informações técnicas" would give it: what support asks the operator for.
+    qCWarning(platform::qcErro).noquote() << QStringLiteral("mensagem técnica: ") + mensagem;
     if (mensagem.contains(QStringLiteral("CTB_ONLINE"))) {
         ContabilizacaoOnline();
         return;
@@ -110,6 +113,7 @@ void TF_Erro::Mostra(const QString& mensagem)
 {
     sMensagemTecnica = mensagem;
     Memo1->setPlainText(MensagemErro(mensagem));
+    qCInfo(platform::qcErro).noquote() << QStringLiteral("mostrado ao operador: ") + Memo1->toPlainText();
     m_mostrando = true;
     struct Fim
     {

@@ -1,9 +1,12 @@
 #include <platform/db/Database.h>
 
 #include <platform/core/Exception.h>
+#include <platform/core/Log.h>
 #include <platform/db/InstallationSettings.h>
+#include <platform/db/Passwords.h>
 #include <platform/db/Query.h>
 
+#include <QHash>
 #include <algorithm>
 
 namespace platform {
@@ -13,6 +16,13 @@ std::vector<Database*>& registry()
 {
     static std::vector<Database*> all;
     return all;
+}
+
+// The host's session each database last left, for the log only (never dereferenced).
+QHash<const Database*, const Session*>& leftSessions()
+{
+    static QHash<const Database*, const Session*> left;
+    return left;
 }
 
 int seconds(const char* key, int fallback)
@@ -46,6 +56,7 @@ Database::~Database()
     close();
     auto& all = registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    leftSessions().remove(this);
 }
 
 Database* Database::find(const QString& alias)
@@ -92,6 +103,10 @@ QString Database::paramValue(const QString& key) const
 Session& Database::session()
 {
     if (m_session && m_session->connectionLost()) {
+        qCWarning(qcDb).noquote() << QStringLiteral("%1: conexão perdida (%2)%3")
+                                         .arg(m_alias, m_session->description(),
+                                              m_own ? QStringLiteral(", refeita na próxima operação")
+                                                    : QStringLiteral(", sessão do host"));
         if (!m_own) throw ConnectionLost(connectionLostText());
         close();
     }
@@ -116,6 +131,13 @@ void Database::adopt(Session* handle)
     handle->setTimeouts(sessionTimeouts());
     m_session = handle;
     m_own = false;
+    // Taking the same session back after a pause (the data module's adoption reads the hand-over rows in
+    // between) is no news for the log's usual level.
+    if (leftSessions().take(this) == handle)
+        qCDebug(qcDb).noquote() << QStringLiteral("%1: sessão do host retomada").arg(m_alias);
+    else
+        qCInfo(qcDb).noquote() << QStringLiteral("%1: sessão do host adotada (%2, usuário %3)")
+                                      .arg(m_alias, handle->description(), handle->userName());
 }
 
 std::unique_ptr<Session> Database::connect(const QString& serverName, const QString& userName,
@@ -139,21 +161,41 @@ void Database::open()
     if (password.isEmpty()) password = InstallationSettings::value(QStringLiteral("db_password"));
     QString server = paramValue(QStringLiteral("SERVER NAME"));
     if (server.isEmpty()) server = InstallationSettings::value(QStringLiteral("server_name"));
-    m_ownSession = connect(server, user, password);
+    keepOutOfLog(password);
+    // What the log names the server by: a connection string without its password.
+    const QString named = withoutSecrets(server);
+    try {
+        m_ownSession = connect(server, user, password);
+    } catch (const std::exception& e) {
+        qCWarning(qcDb).noquote() << QStringLiteral("%1: conexão própria com %2 (usuário %3) falhou: %4")
+                                         .arg(m_alias, named, user, messageOf(e));
+        throw;
+    }
     m_session = m_ownSession.get();
     m_own = true;
     try {
         m_session->setTimeouts(sessionTimeouts());
         if (afterConnect) afterConnect(*this);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(qcDb).noquote() << QStringLiteral("%1: conexão própria (%2) não pôde ser preparada: %3")
+                                         .arg(m_alias, m_session->description(), messageOf(e));
         // A session that could not be prepared (no role, no company) is no session to work on.
         close();
         throw;
     }
+    qCInfo(qcDb).noquote() << QStringLiteral("%1: conexão própria aberta (%2, usuário %3)")
+                                  .arg(m_alias, m_session->description(), m_session->userName());
 }
 
 void Database::close()
 {
+    if (m_session && !m_own) leftSessions().insert(this, m_session);
+    if (m_session)
+        qCDebug(qcDb).noquote() << QStringLiteral("%1: %2 (%3)")
+                                       .arg(m_alias,
+                                            m_own ? QStringLiteral("conexão própria fechada")
+                                                  : QStringLiteral("sessão do host deixada"),
+                                            m_session->description());
     m_session = nullptr;
     m_ownSession.reset();
     m_own = false;

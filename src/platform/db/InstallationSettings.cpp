@@ -1,6 +1,9 @@
 #include <platform/db/InstallationSettings.h>
 
 #include <platform/core/Exception.h>
+#include <platform/core/Log.h>
+#include <platform/core/Xdg.h>
+#include <platform/db/Passwords.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,18 +47,23 @@ QString lookup(const QString& file, const QString& key)
 
 QString InstallationSettings::value(const QString& key, const QString& fallback)
 {
+    // A password read here is one the log never shows, whatever message it might turn up in.
+    const auto kept = [&](const QString& v) {
+        keepOutOfLog(passwordIn(key, v));
+        return v;
+    };
     const QByteArray env = "QC_" + key.toUpper().toUtf8();
-    if (qEnvironmentVariableIsSet(env.constData())) return qEnvironmentVariable(env.constData());
+    if (qEnvironmentVariableIsSet(env.constData())) return kept(qEnvironmentVariable(env.constData()));
     QString v = lookup(operatorFile(), key);
-    if (!v.isEmpty()) return v;
+    if (!v.isEmpty()) return kept(v);
     v = lookup(defaultsFile(), key);
-    return v.isEmpty() ? fallback : v;
+    return kept(v.isEmpty() ? fallback : v);
 }
 
 QString InstallationSettings::operatorFile()
 {
     const QString file = qEnvironmentVariable("QC_SETTINGS");
-    return file.isEmpty() ? QDir::home().filePath(QStringLiteral(".config/kelda/qc-settings.ini")) : file;
+    return file.isEmpty() ? QDir(xdgConfigHome()).filePath(QStringLiteral("kelda/qc-settings.ini")) : file;
 }
 
 void InstallationSettings::storeSecret(const QString& file, const QString& key, const QString& value)

@@ -35,4 +35,21 @@ bool carriesPassword(const QString& key, const QString& value)
     return found;
 }
 
+QString passwordIn(const QString& key, const QString& value)
+{
+    if (!carriesPassword(key, value)) return {};
+    static const QRegularExpression namesOne(QStringLiteral("PASSWORD|PASSWD|SENHA"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (namesOne.match(key).hasMatch()) return value;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(value.trimmed().toUtf8().constData(), &error);
+    if (error) PQfreemem(error);
+    if (!options) return value;
+    QString password;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val) password = QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    return password;
+}
+
 } // namespace platform

@@ -9,4 +9,8 @@ namespace platform {
 // left where other sessions or other accounts may read it.
 bool carriesPassword(const QString& key, const QString& value);
 
+// The password such a parameter carries: the value of a key that names one, the password of a connection
+// string or URI (the whole text when libpq cannot read it); empty when it carries none.
+QString passwordIn(const QString& key, const QString& value);
+
 } // namespace platform

@@ -1,6 +1,9 @@
 #include <platform/core/Exception.h>
+#include <platform/core/Log.h>
 #include <platform/db/InstallationSettings.h>
+#include <platform/db/Passwords.h>
 #include <platform/db/Session.h>
+#include <platform/db/StatementLog.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -97,6 +100,8 @@ class PostgresSession final : public Session
 public:
     PostgresSession(const QString& conninfo, const QString& userName, const QString& password)
     {
+        keepOutOfLog(password);
+        keepOutOfLog(passwordIn(QStringLiteral("dbname"), conninfo));
         // Keys and values go to libpq separately, so nothing typed can change the connection string.
         std::vector<QByteArray> keys, values;
         // A server that vanished without closing the connection (power cut, network down) is noticed by
@@ -160,6 +165,16 @@ public:
     Kind kind() const override { return Kind::PostgreSQL; }
 
     ResultSet execute(const QString& sql, const std::vector<QVariant>& values) override
+    {
+        return loggedStatement(*this, sql, qsizetype(values.size()), [&] { return run(sql, values); });
+    }
+
+    void executeScript(const QString& script) override
+    {
+        loggedStatement(*this, script, 0, [&] { runScript(script); });
+    }
+
+    ResultSet run(const QString& sql, const std::vector<QVariant>& values)
     {
         const Use use(*this);
         m_rowsRead.store(0, std::memory_order_relaxed);
@@ -250,7 +265,7 @@ public:
         return rs;
     }
 
-    void executeScript(const QString& script) override
+    void runScript(const QString& script)
     {
         const Use use(*this);
         ResultGuard g{PQexec(m_conn, script.toUtf8().constData())};
@@ -306,8 +321,12 @@ public:
     // afterwards, on a second connection, how it ended, so that the operator is told the truth.
     void commit() override
     {
+        loggedStatement(*this, QStringLiteral("COMMIT"), 0, [&] { commitNow(); });
+    }
+    void commitNow()
+    {
         if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS) {
-            executeScript(QStringLiteral("COMMIT"));
+            runScript(QStringLiteral("COMMIT"));
             return;
         }
         qint64 txid = 0;

@@ -1,6 +1,7 @@
 #include <platform/core/Exception.h>
 #include <platform/db/InstallationSettings.h>
 #include <platform/db/Session.h>
+#include <platform/db/StatementLog.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -274,6 +275,16 @@ public:
 
     ResultSet execute(const QString& sql, const std::vector<QVariant>& values) override
     {
+        return loggedStatement(*this, sql, qsizetype(values.size()), [&] { return run(sql, values); });
+    }
+
+    void executeScript(const QString& script) override
+    {
+        loggedStatement(*this, script, 0, [&] { runScript(script); });
+    }
+
+    ResultSet run(const QString& sql, const std::vector<QVariant>& values)
+    {
         const Use use(*this);
         m_rowsRead.store(0, std::memory_order_relaxed);
         sqlite3_stmt* stmt = prepare(sql);
@@ -317,7 +328,7 @@ public:
         return rows.finish(ncol == 0 ? sqlite3_changes64(m_db) : 0);
     }
 
-    void executeScript(const QString& script) override
+    void runScript(const QString& script)
     {
         const Use use(*this);
         char* err = nullptr;
