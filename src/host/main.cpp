@@ -91,6 +91,16 @@ void arrangeScreenshot(const QString& file)
     });
 }
 
+// The module beside the host, as the build lays them out; else in the installation's library folder,
+// which the build names relative to the programs' folder.
+QString defaultModulePath(const QString& exeDir)
+{
+    const QString name = QStringLiteral("libControleQualidade.so");
+    const QString beside = QDir(exeDir).filePath(name);
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(QDir(exeDir).filePath(QStringLiteral(QC_MODULE_DIR_FROM_BINDIR "/") + name));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -238,9 +248,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const QString modulePath = parser.isSet(module)
-                                   ? parser.value(module)
-                                   : QDir(exeDir).filePath(QStringLiteral("libControleQualidade.so"));
+    const QString modulePath = parser.isSet(module) ? parser.value(module) : defaultModulePath(exeDir);
     void* library = dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         fail(QStringLiteral("não foi possível carregar o módulo %1: %2")

@@ -29,11 +29,15 @@ QString& defaultsOverride()
 QString defaultsFile()
 {
     if (!defaultsOverride().isEmpty()) return defaultsOverride();
-    // Beside the running program; the library itself is built into the same folder.
+    // Beside the running program, where the build puts it; an installation keeps it in its shared data
+    // folder, which the build names relative to the programs' folder.
     QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (dir.isEmpty())
         dir = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), 0, -2);
-    return QDir(dir).filePath(QStringLiteral("qc-settings.ini"));
+    const QString beside = QDir(dir).filePath(QStringLiteral("qc-settings.ini"));
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(
+        QDir(dir).filePath(QStringLiteral(QC_DEFAULTS_DIR_FROM_BINDIR "/qc-settings.ini")));
 }
 
 QString lookup(const QString& file, const QString& key)
