@@ -46,6 +46,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
     edtEmpresa = ui->edtEmpresa;
     btnEmpresa = ui->btnEmpresa;
     lblEmpresa = ui->lblEmpresa;
+    lblStatus = ui->lblStatus;
     pnlPesquisa = ui->pnlPesquisa;
     pbPesquisa = ui->pbPesquisa;
     lblPesquisa = ui->lblPesquisa;
@@ -327,6 +328,8 @@ void TF_BloqueioProducao::MontaGrades()
 
 void TF_BloqueioProducao::LigaEventos()
 {
+    connect(edtEmpresa, &QLineEdit::textChanged, this,
+            platform::guarded(this, &TF_BloqueioProducao::edtEmpresaChange));
     connect(B_Localizar, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
     connect(B_Bloquear, &QToolButton::clicked, this,
@@ -439,6 +442,16 @@ void TF_BloqueioProducao::LigaEventos()
     connect(this, &QDialog::finished, this, [this] { m_pesquisa->cancel(); });
 }
 
+namespace {
+
+// The three result queries of the screen, in the order a search closes them.
+std::array<platform::Query*, 3> Consultas(const TF_BloqueioProducao& t)
+{
+    return {t.Q_LoteEntrada, t.Qr_Bloqueio_Lote_Entrada, t.Qr_Bloqueio_Devolucao};
+}
+
+} // namespace
+
 // ----- screen life ---------------------------------------------------------------------------
 
 CodigoEmpresa TF_BloqueioProducao::Empresa() const
@@ -472,7 +485,33 @@ void TF_BloqueioProducao::FormShow()
     Spb_DetalhesDocumentosBloqueio->setEnabled(Qr_Bloqueio_Lote_Entrada->active() &&
                                                !Qr_Bloqueio_Lote_Entrada->isEmpty());
     Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
+    // The session's company (the host's DEFAULT COMPANY) is the one the operator works with, when the
+    // user may: the field starts with it and its caption, as if typed and left.
+    const CodigoEmpresa atual = EmpresaAtual();
+    if (atual > 0 && edtEmpresa->text().trimmed().isEmpty() && PermissaoEmpresa::Permitida(atual)) {
+        edtEmpresa->setValue(double(atual));
+        try {
+            edtEmpresaExit();
+        } catch (const platform::SilentAbort&) {
+            // The rule has said why and emptied the field.
+        }
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TF_BloqueioProducao::edtEmpresaChange()
+{
+    const std::optional<double> empresa = edtEmpresa->parse(edtEmpresa->text());
+    if (empresa == m_empresaGrades) return;
+    m_empresaGrades = empresa;
+    if (PesquisaEmAndamento()) {
+        m_descartaPesquisa = true;
+        m_pesquisa->cancel();
+    }
+    m_gradesVencidas = true;
+    // Closed at once, unless a search holds their rows: then when it ends.
+    for (platform::Query* q : Consultas(*this))
+        q->close();
 }
 
 int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(CodigoEmpresa empresa)
@@ -502,16 +541,6 @@ void TF_BloqueioProducao::PintaDatas()
 
 // ----- search ------------------------------------------------------------------------------------
 
-namespace {
-
-// The three result queries of the screen, in the order a search closes them.
-std::array<platform::Query*, 3> Consultas(const TF_BloqueioProducao& t)
-{
-    return {t.Q_LoteEntrada, t.Qr_Bloqueio_Lote_Entrada, t.Qr_Bloqueio_Devolucao};
-}
-
-} // namespace
-
 void TF_BloqueioProducao::B_LocalizarClick()
 {
     if (PesquisaEmAndamento()) {
@@ -521,6 +550,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
     // The outermost search reads in the background. One that the label field's exit rule starts from
     // within it (a label or pallet number: a handful of rows, replaced at once) runs here, as always.
     const bool emFundo = m_nivelPesquisa == 0;
+    if (emFundo) m_gradesVencidas = false;
     struct Nivel
     {
         int& n;
@@ -545,6 +575,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
     }
     auto abre = [&](platform::Query* alvo) {
         if (!emFundo) {
+            const platform::WaitCursor ampulheta;
             alvo->open();
             return;
         }
@@ -697,6 +728,7 @@ void TF_BloqueioProducao::AtualizaEtiquetasGravadas(const QList<qint64>& chaves)
         B_LocalizarClick();
         return;
     }
+    const platform::WaitCursor ampulheta;
     const std::shared_ptr<const FiltroEtiquetas> filtro = m_filtroEtiquetas;
     platform::ResultSet mescladas =
         MesclaEtiquetas(Q_LoteEntrada->result(), LeEtiquetas(*filtro, chaves), chaves);
@@ -733,7 +765,7 @@ void TF_BloqueioProducao::IniciaPesquisa(platform::Query* alvo, platform::Query:
     B_Localizar->setEnabled(false);
     B_CancelarPesquisa->setEnabled(true);
     pnlPesquisa->show();
-    setCursor(Qt::BusyCursor);
+    m_ampulhetaPesquisa.emplace(Qt::BusyCursor);
     MostraAndamentoPesquisa();
     m_relogioPesquisa.start();
 }
@@ -742,12 +774,18 @@ void TF_BloqueioProducao::TerminaPesquisa()
 {
     // The rows' own events may have started the next search already: that one is still running.
     if (PesquisaEmAndamento()) return;
-    // A cancelled search hands nothing on: the rows held for it stay as they were.
+    // A cancelled search hands nothing on: the rows held for it stay as they were, unless they are of
+    // the company the operator has left since.
     for (platform::Query* q : Consultas(*this))
-        q->releaseRows(false);
+        q->releaseRows(m_gradesVencidas);
+    if (m_descartaPesquisa)
+        for (platform::Query* q : Consultas(*this))
+            q->close();
+    m_gradesVencidas = false;
+    m_descartaPesquisa = false;
     m_relogioPesquisa.stop();
     pnlPesquisa->hide();
-    unsetCursor();
+    m_ampulhetaPesquisa.reset();
     B_Localizar->setEnabled(true);
     setProperty("pesquisando", false);
 }

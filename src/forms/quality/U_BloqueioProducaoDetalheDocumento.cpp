@@ -208,8 +208,13 @@ void TF_BloqueioProducaoDetalheDocumento::ValidaDesbloqueio(const AvisosDesbloqu
 
 bool TF_BloqueioProducaoDetalheDocumento::Grava(OperacaoBloqueio operacao, const QList<qint64>& etiquetas)
 {
+    if (V_CodigoEmpresa <= 0) {
+        Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
+        platform::abortSilently();
+    }
     EntradaBloqueio entrada;
     entrada.operacao = operacao;
+    entrada.empresa = V_CodigoEmpresa;
     entrada.setor = idSetor;
     entrada.motivo = idMotivo;
     entrada.documento = Edt_NumeroDocumento->text();

@@ -505,6 +505,7 @@ TEST_P(DetalhesTest, ADocumentReleasedMeanwhileIsLeftAsItWasAndTheOperatorIsTold
             auto outra = plant->connect();
             EntradaBloqueio e;
             e.operacao = OperacaoBloqueio::LiberacaoDocumento;
+            e.empresa = 1;
             e.setor = setor;
             e.motivo = motivoD;
             e.observacao = QStringLiteral("Liberado pelo laboratório");
