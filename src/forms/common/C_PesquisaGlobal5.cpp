@@ -1,6 +1,7 @@
 #include <forms/common/C_PesquisaGlobal5.h>
 
 #include <forms/common/C_Form5.h>
+#include <forms/common/Icones.h>
 
 #include <data/AliasBanco.h>
 #include <data/U_PesquisaSQL.h>
@@ -59,22 +60,25 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : QDialog(owner)
     auto* barra = new QHBoxLayout(Panel_ToolBar);
     barra->setContentsMargins(0, 0, 0, 0);
     barra->setSpacing(2);
-    auto botao = [&](const QString& nome, const QString& caption, QStyle::StandardPixmap glyph) {
+    auto botao = [&](const QString& nome, const QString& caption, const QString& glyph) {
         auto* b = new QToolButton(Panel_ToolBar);
         b->setObjectName(nome);
         b->setText(caption);
-        b->setIcon(style()->standardIcon(glyph));
+        b->setIcon(Icone(glyph));
+        b->setIconSize(QSize(20, 20));
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumWidth(70);
-        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+        // "Localizar" is disabled until a word is typed: then its caption greys out with its glyph.
+        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; } "
+                                        "QToolButton:disabled { color: #8c8c8c; }"));
         barra->addWidget(b);
         return b;
     };
-    B_OK = botao(QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
-    B_Cancela = botao(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QStyle::SP_DialogCancelButton);
+    B_OK = botao(QStringLiteral("B_OK"), QStringLiteral("&OK"), QStringLiteral("ok"));
+    B_Cancela = botao(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QStringLiteral("cancelar"));
     B_Localiza =
-        botao(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStyle::SP_FileDialogContentsView);
+        botao(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStringLiteral("localizar"));
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
     barra->addStretch();

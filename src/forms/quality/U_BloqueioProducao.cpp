@@ -8,6 +8,7 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
+#include <forms/common/Icones.h>
 #include <forms/labels/U_ConsultaEtiqueta.h>
 #include <forms/quality/GradeQualidade.h>
 #include <platform/core/SilentAbort.h>
@@ -208,22 +209,20 @@ TF_BloqueioProducao::~TF_BloqueioProducao()
 void TF_BloqueioProducao::MontaBarraFerramentas()
 {
     B_Localizar = AdicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                                QStringLiteral("Localizar "),
-                                style()->standardIcon(QStyle::SP_FileDialogContentsView), 80);
+                                QStringLiteral("Localizar "), Icone(QStringLiteral("localizar")), 80);
     B_Bloquear = AdicionaBotao(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"),
                                QStringLiteral("Bloquear Registros Selecionados"),
-                               style()->standardIcon(QStyle::SP_DialogNoButton), 80);
+                               Icone(QStringLiteral("bloquear")), 80);
     B_Desbloquear = AdicionaBotao(QStringLiteral("B_Desbloquear"), QStringLiteral("&Desbloquear"),
                                   QStringLiteral("Desbloquear Registros Selecionados"),
-                                  style()->standardIcon(QStyle::SP_DialogYesButton), 100);
-    B_ConsultaEtiqueta =
-        AdicionaBotao(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
-                      QStringLiteral("Consulta Etiqueta Selecionada"),
-                      style()->standardIcon(QStyle::SP_FileDialogInfoView), 135);
+                                  Icone(QStringLiteral("desbloquear")), 100);
+    B_ConsultaEtiqueta = AdicionaBotao(
+        QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
+        QStringLiteral("Consulta Etiqueta Selecionada"), Icone(QStringLiteral("consulta-etiqueta")), 135);
     B_ConsultaEtiqueta->setEnabled(false);
-    B_LimparFiltro = AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("Limpar &Filtros"),
-                                   QStringLiteral("Limpar Filtros da Tela"),
-                                   style()->standardIcon(QStyle::SP_DialogResetButton), 115);
+    B_LimparFiltro =
+        AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("Limpar &Filtros"),
+                      QStringLiteral("Limpar Filtros da Tela"), Icone(QStringLiteral("limpar-filtros")), 115);
 }
 
 void TF_BloqueioProducao::CriaConsultas()
@@ -307,18 +306,18 @@ void TF_BloqueioProducao::MontaGrades()
     Grid_Devolucao->setCheckField(QStringLiteral("SELECIONADO"));
     Grid_Devolucao->setContextMenu(PopupMenuGrid);
 
-    // A form file names no icon of the style.
+    // The module's own glyphs, from its resource.
     for (QToolButton* b :
          {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    const std::pair<QStyle::StandardPixmap, std::array<QToolButton*, 3>> icones[] = {
-        {QStyle::SP_DialogApplyButton, {b_SelecionarTodos, SpeedButton3, SpeedButton7}},
-        {QStyle::SP_DialogDiscardButton, {b_DesmarcarTodos, SpeedButton2, SpeedButton8}},
-        {QStyle::SP_BrowserReload, {b_InverterSelecao, SpeedButton1, SpeedButton9}},
-        {QStyle::SP_DialogSaveButton, {Spb_ExportaExcel, SpeedButton4, SpeedButton10}}};
+        b->setIcon(Icone(QStringLiteral("detalhes")));
+    const std::pair<const char*, std::array<QToolButton*, 3>> icones[] = {
+        {"selecionar-todos", {b_SelecionarTodos, SpeedButton3, SpeedButton7}},
+        {"desmarcar-todos", {b_DesmarcarTodos, SpeedButton2, SpeedButton8}},
+        {"inverter-selecao", {b_InverterSelecao, SpeedButton1, SpeedButton9}},
+        {"exportar", {Spb_ExportaExcel, SpeedButton4, SpeedButton10}}};
     for (const auto& [icone, botoes] : icones)
         for (QToolButton* b : botoes)
-            b->setIcon(style()->standardIcon(icone));
+            b->setIcon(Icone(QString::fromLatin1(icone)));
 
     for (QLabel* l : {Lbl_QtdeSelecionado, Lbl_QtdeDocumentoSelecionado, Lbl_QtdeDevolucaoSelecionado})
         l->setText(platform::formatNumber(0, QStringLiteral("###,###,##0.00")));

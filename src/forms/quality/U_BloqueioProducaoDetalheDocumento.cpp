@@ -6,6 +6,7 @@
 #include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
 #include <forms/common/ControleCampoCodigo.h>
+#include <forms/common/Icones.h>
 #include <forms/quality/GradeQualidade.h>
 #include <forms/quality/GravaBloqueio.h>
 #include <forms/quality/RegrasSetorMotivo.h>
@@ -34,12 +35,12 @@ TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget
                    Qt::WindowMaximizeButtonHint);
     resize(1100, 700);
     B_Novo = AdicionaBotao(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Novo"),
-                           style()->standardIcon(QStyle::SP_FileIcon), 65, true);
+                           Icone(QStringLiteral("novo")), 65, true);
     B_Grava = AdicionaBotao(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QStringLiteral("Grava"),
-                            style()->standardIcon(QStyle::SP_DialogSaveButton), 65, true);
-    B_Desbloqueio = AdicionaBotao(QStringLiteral("B_Desbloqueio"), QStringLiteral("&Desbloquear"),
-                                  QStringLiteral("Desbloquear"),
-                                  style()->standardIcon(QStyle::SP_DialogYesButton), 100, true);
+                            Icone(QStringLiteral("gravar")), 65, true);
+    B_Desbloqueio =
+        AdicionaBotao(QStringLiteral("B_Desbloqueio"), QStringLiteral("&Desbloquear"),
+                      QStringLiteral("Desbloquear"), Icone(QStringLiteral("desbloquear")), 100, true);
     B_Novo->setEnabled(false);
     B_Grava->setEnabled(false);
     connect(B_Desbloqueio, &QToolButton::clicked, this,

@@ -531,6 +531,9 @@ TEST_P(PesquisaGlobalTest, ColumnsFitTheirContentsAndTheDescriptionTakesTheRest)
     abre(
         [&] {
             em600 = mede();
+            if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty()) {
+                EXPECT_TRUE(d->grab().save(pasta + QStringLiteral("/pesquisa-colunas.png")));
+            }
             d->resize(900, d->height());
             QApplication::processEvents();
             em900 = mede();

@@ -1539,6 +1539,13 @@ TEST_P(BloqueioTest, TheStatusAreaSaysWhatEachWriteDid)
     doc.documento = QStringLiteral("E2E-001");
     bloqueia(doc);
     EXPECT_EQ(t->lblStatus->text(), QStringLiteral("3 etiquetas bloqueadas no documento E2E-001"));
+    // What the operator sees after the block, for whoever looks at the screens.
+    if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty()) {
+        EXPECT_TRUE(
+            t->grab().save(pasta + QStringLiteral("/apos-bloqueio-%1.png")
+                                       .arg(GetParam() == Backend::SQLite ? QStringLiteral("sqlite")
+                                                                          : QStringLiteral("postgresql"))));
+    }
     for (qint64 l : {a, b, c})
         EXPECT_EQ(flag(l).toLongLong(), 1);
     const qint64 r1 = ultimoRegistro();
