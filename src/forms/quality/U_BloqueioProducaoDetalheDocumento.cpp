@@ -13,6 +13,7 @@
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
+#include <platform/widgets/WaitCursor.h>
 
 #include <QStyle>
 
@@ -145,7 +146,11 @@ void TF_BloqueioProducaoDetalheDocumento::FormShow()
 {
     B_Desbloqueio->setVisible(V_TipoOperacao != Operacao::Bloqueio);
     Qr_Lote_Entrada->close();
-    if (V_TipoOperacao == Operacao::Desbloqueio) Qr_Lote_Entrada->open();
+    if (V_TipoOperacao == Operacao::Desbloqueio) {
+        // A document may hold thousands of labels.
+        const platform::WaitCursor ampulheta;
+        Qr_Lote_Entrada->open();
+    }
     Edt_SetorResponsavel->setFocus();
 }
 
