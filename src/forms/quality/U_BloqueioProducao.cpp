@@ -467,7 +467,8 @@ void TF_BloqueioProducao::FormCreate()
 
 void TF_BloqueioProducao::FormShow()
 {
-    V_AtivaBloqueioDevolucao = LeAtivaBloqueioDevolucao(EmpresaAtual());
+    const CodigoEmpresa atual = EmpresaAtual();
+    V_AtivaBloqueioDevolucao = LeAtivaBloqueioDevolucao(atual);
     PgC_ControleQualidade->setTabVisible(PgC_ControleQualidade->indexOf(TbS_Devolucoes),
                                          V_AtivaBloqueioDevolucao == 1);
     vExecutandoOnExit = false;
@@ -486,7 +487,6 @@ void TF_BloqueioProducao::FormShow()
     Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
     // The session's company (the host's DEFAULT COMPANY) is the one the operator works with, when the
     // user may: the field starts with it and its caption, as if typed and left.
-    const CodigoEmpresa atual = EmpresaAtual();
     if (atual > 0 && edtEmpresa->text().trimmed().isEmpty() && PermissaoEmpresa::Permitida(atual)) {
         edtEmpresa->setValue(double(atual));
         try {

@@ -56,7 +56,9 @@ QString Etiquetas(qint64 n, const QString& feito)
 void TF_BloqueioProducao::MostraGravacao(OperacaoBloqueio op, const ResultadoBloqueio& r,
                                          const QString& documento)
 {
-    const QString noDocumento = QStringLiteral(" no documento ") + documento;
+    // A document without a number (none was typed for a block made elsewhere) is not named.
+    const QString numero = documento.isEmpty() ? QString() : QLatin1Char(' ') + documento;
+    const QString noDocumento = documento.isEmpty() ? QString() : QStringLiteral(" no documento") + numero;
     QString texto;
     switch (op) {
     case OperacaoBloqueio::Bloqueio:
@@ -81,7 +83,7 @@ void TF_BloqueioProducao::MostraGravacao(OperacaoBloqueio op, const ResultadoBlo
                     (r.registrosFechados == 1 ? QStringLiteral(" documento") : QStringLiteral(" documentos"));
         break;
     case OperacaoBloqueio::LiberacaoDocumento:
-        texto = r.registro == 0 ? QStringLiteral("Nenhuma etiqueta desbloqueada: o documento ") + documento +
+        texto = r.registro == 0 ? QStringLiteral("Nenhuma etiqueta desbloqueada: o documento") + numero +
                                       QStringLiteral(" já foi liberado por outro usuário.")
                                 : Etiquetas(r.gravadas, QStringLiteral("desbloqueada")) + noDocumento;
         break;
@@ -165,8 +167,9 @@ void TF_BloqueioProducao::B_BloquearClick()
     dialogo->V_CodigoEmpresa = Empresa();
     dialogo->V_Chaves = chaves;
     if (dialogo->exec() != QDialog::Accepted) return;
-    AtualizaEtiquetasGravadas(chaves);
+    // Said before the refresh, which may stop at a check of its own: the write is done either way.
     MostraGravacao(OperacaoBloqueio::Bloqueio, dialogo->resultado, dialogo->Edt_NumeroDocumento->text());
+    AtualizaEtiquetasGravadas(chaves);
 }
 
 void TF_BloqueioProducao::B_DesbloquearClick()
@@ -218,11 +221,11 @@ void TF_BloqueioProducao::B_DesbloquearClick()
                 documento = consulta->value(linha, cDoc).toString();
     }
     if (dialogo->exec() != QDialog::Accepted) return;
+    MostraGravacao(operacao, dialogo->resultado, documento);
     if (aba == TbS_Etiquetas)
         AtualizaEtiquetasGravadas(chaves);
     else
         B_LocalizarClick();
-    MostraGravacao(operacao, dialogo->resultado, documento);
 }
 
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()
@@ -264,9 +267,9 @@ void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
     VerificaEmpresaLinhaAtual(*Qr_Bloqueio_Lote_Entrada);
     TF_BloqueioProducaoDetalheDocumento dialogo(this);
     if (!MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Lote_Entrada, Empresa())) return;
-    B_LocalizarClick();
     MostraGravacao(OperacaoBloqueio::LiberacaoDocumento, dialogo.resultado,
                    dialogo.Edt_NumeroDocumento->text());
+    B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
@@ -275,7 +278,7 @@ void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
     VerificaEmpresaLinhaAtual(*Qr_Bloqueio_Devolucao);
     TF_BloqueioProducaoDetalheDevolucao dialogo(this);
     if (!MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Devolucao, Empresa())) return;
-    B_LocalizarClick();
     MostraGravacao(OperacaoBloqueio::LiberacaoParcial, dialogo.resultado,
                    dialogo.Edt_NumeroDocumento->text());
+    B_LocalizarClick();
 }
