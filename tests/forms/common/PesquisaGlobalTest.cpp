@@ -531,6 +531,8 @@ TEST_P(PesquisaGlobalTest, ColumnsFitTheirContentsAndTheDescriptionTakesTheRest)
     abre(
         [&] {
             em600 = mede();
+            // The list's wait cursor went when its rows were read, before the dialog showed.
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
             if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty()) {
                 EXPECT_TRUE(d->grab().save(pasta + QStringLiteral("/pesquisa-colunas.png")));
             }

@@ -1539,6 +1539,7 @@ TEST_P(BloqueioTest, TheStatusAreaSaysWhatEachWriteDid)
     doc.documento = QStringLiteral("E2E-001");
     bloqueia(doc);
     EXPECT_EQ(t->lblStatus->text(), QStringLiteral("3 etiquetas bloqueadas no documento E2E-001"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the write's wait cursor is gone";
     // What the operator sees after the block, for whoever looks at the screens.
     if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty()) {
         EXPECT_TRUE(
