@@ -283,13 +283,13 @@ void preencheLista(Executor& sql, int lista, const QList<qint64>& chaves)
 }
 
 // The release of the records in key list 9: one unblock row per label they still hold, the labels' flags
-// cleared, and the records marked by `registra`. Returns the labels released.
-qint64 liberaRegistros(Executor& sql, const char* historico, const char* registra)
+// cleared, and the records marked by `registra`. Returns the labels released; `fechados` the records marked.
+qint64 liberaRegistros(Executor& sql, const char* historico, const char* registra, qint64& fechados)
 {
     sql.valores.insert(QStringLiteral("ULTIMO_HISTORICO"), qlonglong(sql.valor(kUltimoHistorico)));
     const qint64 liberadas = sql.executa(historico);
     sql.executa(kDesmarcaLiberadas);
-    sql.executa(registra);
+    fechados = sql.executa(registra);
     return liberadas;
 }
 
@@ -385,6 +385,11 @@ platform::ResultSet LeComListaChaves(platform::Session& sessao, int lista, const
 // A failure anywhere, the opening of the transaction included, reaches the log after the roll-back.
 ResultadoBloqueio ComandoBloqueio::executa(const EntradaBloqueio& entrada)
 try {
+    // A block record of company 0 would never be listed for any company, and a release without one has
+    // no company to answer for it.
+    if (entrada.empresa <= 0)
+        throw platform::Exception(QStringLiteral("Empresa não informada: nenhum bloqueio ou desbloqueio foi "
+                                                 "gravado. Informe o campo Empresa."));
     // A label that fills several grid rows is handed over once.
     QList<qint64> chaves;
     chaves.reserve(entrada.chaves.size());
@@ -442,7 +447,7 @@ try {
     case OperacaoBloqueio::LiberacaoRegistros:
         preencheLista(sql, ListaChaves::Registros, chaves);
         verificaEmpresas(sql, false);
-        r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros);
+        r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros, r.registrosFechados);
         break;
     case OperacaoBloqueio::LiberacaoDocumento:
         // A document released by another operator meanwhile is left as that release left it.
@@ -450,7 +455,7 @@ try {
         if (sql.valor(kRegistroAberto) == 0) break;
         preencheLista(sql, ListaChaves::Registros, {entrada.registro});
         verificaEmpresas(sql, false);
-        r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros);
+        r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros, r.registrosFechados);
         r.registro = entrada.registro;
         break;
     case OperacaoBloqueio::LiberacaoParcial:

@@ -51,6 +51,9 @@ struct ResultadoBloqueio
     // The block record a block wrote, or that a detail dialog's release closed or updated (0: none: every
     // label was taken meanwhile, the document was released meanwhile, or no marked label was left).
     qint64 registro = 0;
+    // Block records a release closed (releases of records and of a document); one closed meanwhile by
+    // another operator is not counted.
+    qint64 registrosFechados = 0;
 };
 
 // The block dialog's write. It takes the plant-wide write lock, fills the session's key list with the
@@ -58,7 +61,8 @@ struct ResultadoBloqueio
 // also in opening the transaction, rolls back the whole and reaches the caller as the exception. A write
 // that touches a company the user may not work with (a listed label's, a listed record's, a new
 // record's) is refused inside the transaction, once the keys are listed, with EmpresaNaoPermitida
-// naming the smallest such company.
+// naming the smallest such company. Every write belongs to a company: one without (a code of 0 or less)
+// is refused before anything is written.
 class ComandoBloqueio
 {
 public:

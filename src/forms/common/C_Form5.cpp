@@ -1,5 +1,7 @@
 #include <forms/common/C_Form5.h>
 
+#include <forms/common/Icones.h>
+
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/EventGuard.h>
 
@@ -35,7 +37,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
     setPalette(pal);
 
     B_Sair = AdicionaBotao(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
-                           style()->standardIcon(QStyle::SP_DialogCloseButton), 65);
+                           Icone(QStringLiteral("sair")), 65);
     m_acaoSair = ToolBar1->actions().constLast();
     connect(B_Sair, &QToolButton::clicked, this, platform::guarded(this, &TF_Single_Form5::B_SairClick));
 
@@ -70,10 +72,17 @@ QToolButton* TF_Single_Form5::AdicionaBotao(const QString& nome, const QString& 
     b->setText(caption);
     b->setToolTip(hint);
     b->setIcon(glyph);
+    b->setIconSize(ToolBar1->iconSize());
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setFixedSize(largura, 26 + 4);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    // A disabled command must look disabled: its caption greys out with its glyph.
+    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; } "
+                                    "QToolButton:disabled { color: #8c8c8c; }"));
+    // As wide as asked, or as its caption needs; as high as glyph and caption need, so that neither is cut.
+    b->ensurePolished();
+    const QSize precisa = b->sizeHint();
+    b->setFixedSize(std::max(largura, precisa.width() + 6), std::max(26 + 4, precisa.height()));
+    AjustaBarra(b->height());
     if (antesDeSair && m_acaoSair)
         ToolBar1->insertWidget(m_acaoSair, b);
     else

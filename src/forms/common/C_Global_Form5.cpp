@@ -5,6 +5,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TF_Global_Form5::TF_Global_Form5(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
@@ -40,7 +42,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : QDialog(owner)
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setIconSize(QSize(20, 20));
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"));
     Panel_Separator_1 = new QWidget(ToolBar1);
     Panel_Separator_1->setFixedWidth(1);
@@ -62,4 +64,13 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : QDialog(owner)
     CorpoLayout = new QVBoxLayout(Corpo);
     CorpoLayout->setContentsMargins(4, 4, 4, 4);
     outer->addWidget(Corpo, 1);
+}
+
+void TF_Global_Form5::AjustaBarra(int alturaBotoes)
+{
+    // The toolbar keeps a pixel above and below its buttons; the band adds its spacer and its bevel.
+    const int barra = std::max(30, alturaBotoes + 2);
+    if (barra <= ToolBar1->height() && Panel_ToolBar->height() >= barra + 5 + 3) return;
+    ToolBar1->setFixedHeight(barra);
+    Panel_ToolBar->setFixedHeight(std::max(37, 5 + barra + 3));
 }

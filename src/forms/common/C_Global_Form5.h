@@ -20,6 +20,10 @@ public:
     QToolBar* ToolBar1;
     QWidget* Panel_Separator_1;
     QFrame* Bevel_Panel;
+    // Grows the band to hold toolbar buttons `alturaBotoes` pixels high, glyph and caption whole; it never
+    // shrinks below its design height.
+    void AjustaBarra(int alturaBotoes);
+
     // The area under the toolbar band; its layout is the screen's to fill.
     QWidget* Corpo;
     QVBoxLayout* CorpoLayout;

@@ -1,6 +1,7 @@
 #include <forms/common/C_PesquisaGlobal5.h>
 
 #include <forms/common/C_Form5.h>
+#include <forms/common/Icones.h>
 
 #include <data/AliasBanco.h>
 #include <data/U_PesquisaSQL.h>
@@ -10,6 +11,7 @@
 #include <platform/db/Query.h>
 #include <platform/grid/QueryModel.h>
 #include <platform/widgets/EventGuard.h>
+#include <platform/widgets/WaitCursor.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,20 +28,11 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
 namespace {
-
-// The hourglass for one step; the default cursor comes back however the step ends.
-class Ampulheta
-{
-public:
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
-};
 
 bool EhRowid(const QString& nome)
 {
@@ -67,22 +60,25 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : QDialog(owner)
     auto* barra = new QHBoxLayout(Panel_ToolBar);
     barra->setContentsMargins(0, 0, 0, 0);
     barra->setSpacing(2);
-    auto botao = [&](const QString& nome, const QString& caption, QStyle::StandardPixmap glyph) {
+    auto botao = [&](const QString& nome, const QString& caption, const QString& glyph) {
         auto* b = new QToolButton(Panel_ToolBar);
         b->setObjectName(nome);
         b->setText(caption);
-        b->setIcon(style()->standardIcon(glyph));
+        b->setIcon(Icone(glyph));
+        b->setIconSize(QSize(20, 20));
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumWidth(70);
-        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+        // "Localizar" is disabled until a word is typed: then its caption greys out with its glyph.
+        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; } "
+                                        "QToolButton:disabled { color: #8c8c8c; }"));
         barra->addWidget(b);
         return b;
     };
-    B_OK = botao(QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
-    B_Cancela = botao(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QStyle::SP_DialogCancelButton);
+    B_OK = botao(QStringLiteral("B_OK"), QStringLiteral("&OK"), QStringLiteral("ok"));
+    B_Cancela = botao(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QStringLiteral("cancelar"));
     B_Localiza =
-        botao(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStyle::SP_FileDialogContentsView);
+        botao(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStringLiteral("localizar"));
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
     barra->addStretch();
@@ -141,6 +137,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : QDialog(owner)
     DBGrid1->verticalHeader()->setVisible(true); // the row indicator
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
     layout->addWidget(DBGrid1, 1);
+    // The description follows the grid's width: shown, resized, maximised.
+    DBGrid1->viewport()->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
     Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
@@ -221,7 +219,10 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
         ~Fecha() { q->close(); }
     } fecha{Query};
 
-    Query->open();
+    {
+        const platform::WaitCursor ampulheta;
+        Query->open();
+    }
     ColunaTexto.clear();
     for (int i = 0; i < Query->fieldCount(); ++i)
         ColunaTexto.insert(Query->fieldName(i).toUpper(), Query->fieldType(i) == platform::FieldType::Text);
@@ -265,7 +266,7 @@ void TF_PesquisaGlobal5::B_CancelaClick()
 
 void TF_PesquisaGlobal5::B_LocalizaClick()
 {
-    Ampulheta ampulheta;
+    const platform::WaitCursor ampulheta;
 
     const PesquisaSQL::Caixa caixa = RadioMaiuscula->isChecked()   ? PesquisaSQL::Caixa::Maiusculas
                                      : RadioMinuscula->isChecked() ? PesquisaSQL::Caixa::Minusculas
@@ -303,7 +304,7 @@ void TF_PesquisaGlobal5::DBGrid1DblClick()
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
 {
     if (!Query->active() || column < 0 || column >= Query->fieldCount()) return;
-    Ampulheta ampulheta;
+    const platform::WaitCursor ampulheta;
 
     Query->setSql(PesquisaSQL::ComOrdem(Query->sql(), Query->fieldName(column)));
     Query->open();
@@ -313,6 +314,46 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
 {
     for (int i = 0; i < Query->fieldCount(); ++i)
         DBGrid1->setColumnHidden(i, EhRowid(Query->fieldName(i)));
+    AjustaColunas();
+}
+
+void TF_PesquisaGlobal5::AjustaColunas()
+{
+    m_colunaDescricao = -1;
+    m_larguraDescricao = 0;
+    if (!Query->active()) return;
+    QHeaderView* titulos = DBGrid1->horizontalHeader();
+    // No column wider than the grid itself, so that one long text never pushes the others out of sight.
+    const int maxima = std::max(200, DBGrid1->viewport()->width());
+    int maiorTexto = -1;
+    int ultima = -1;
+    for (int i = 0; i < DataSource1->columnCount(); ++i) {
+        if (DBGrid1->isColumnHidden(i)) continue;
+        DBGrid1->resizeColumnToContents(i);
+        const int largura = std::min(titulos->sectionSize(i), maxima);
+        titulos->resizeSection(i, largura);
+        ultima = i;
+        // The widest text column is the description; of two as wide, the later one.
+        if (ColunaTexto.value(Query->fieldName(i).toUpper(), false) && largura >= maiorTexto) {
+            maiorTexto = largura;
+            m_colunaDescricao = i;
+        }
+    }
+    if (m_colunaDescricao < 0) m_colunaDescricao = ultima;
+    if (m_colunaDescricao < 0) return;
+    m_larguraDescricao = titulos->sectionSize(m_colunaDescricao);
+    EstendeDescricao();
+}
+
+void TF_PesquisaGlobal5::EstendeDescricao()
+{
+    if (m_colunaDescricao < 0 || m_colunaDescricao >= DataSource1->columnCount()) return;
+    QHeaderView* titulos = DBGrid1->horizontalHeader();
+    int outras = 0;
+    for (int i = 0; i < DataSource1->columnCount(); ++i)
+        if (i != m_colunaDescricao && !DBGrid1->isColumnHidden(i)) outras += titulos->sectionSize(i);
+    const int resto = DBGrid1->viewport()->width() - outras;
+    titulos->resizeSection(m_colunaDescricao, std::max(m_larguraDescricao, resto));
 }
 
 void TF_PesquisaGlobal5::FormShow()
@@ -356,11 +397,14 @@ void TF_PesquisaGlobal5::Localizar1Click()
 void TF_PesquisaGlobal5::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The widths the rows need are measured against the grid's real width, known once it is laid out.
+    if (!event->spontaneous()) AjustaColunas();
     if (!event->spontaneous()) platform::runGuarded([this] { FormShow(); });
 }
 
 bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::Resize) EstendeDescricao();
     if (watched == Word_Search) {
         if (event->type() == QEvent::ShortcutOverride && EhEnter(static_cast<QKeyEvent*>(event)->key())) {
             event->accept(); // Enter here is the search, not the window's OK

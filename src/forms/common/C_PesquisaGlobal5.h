@@ -89,10 +89,18 @@ protected:
 
 private:
     void ConfiguraEstilo(pgStyle Style, int DefaultField, int DefaultOperator);
+    // Each column as wide as its title and its rows; the description (the widest text column) takes what
+    // is left of the grid's width, so that no text is cut while there is room for it.
+    void AjustaColunas();
+    // The description's share of the width after the grid changed size; the other columns stay as they are.
+    void EstendeDescricao();
     void AcompanhaLinhaAtual(int row);
 
     // Whether each column of the list (by upper-case name) holds text, as the list first opened.
     QHash<QString, bool> ColunaTexto;
+    // The column that takes the rest of the width, and the width its own contents need.
+    int m_colunaDescricao = -1;
+    int m_larguraDescricao = 0;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

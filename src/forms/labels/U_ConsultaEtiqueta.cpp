@@ -3,6 +3,7 @@
 #include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
 #include <data/labels/ConsultaEtiqueta.h>
+#include <forms/common/Icones.h>
 #include <forms/common/U_ImpressaoEtiquetasMensagem.h>
 #include <forms/labels/U_ConsultaEtiquetaDetalhe.h>
 #include <forms/labels/U_ConsultaEtiquetaEnderecamento.h>
@@ -34,12 +35,12 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
     resize(1180, 760);
     B_Sair->setText(QStringLiteral("<F10> &Sair"));
     B_Sair->setFixedWidth(95);
-    btnLocalizar = AdicionaBotao(QStringLiteral("btnLocalizar"), QStringLiteral("<F9> &Localizar"),
-                                 QStringLiteral("Localiza Etiqueta"),
-                                 style()->standardIcon(QStyle::SP_FileDialogContentsView), 110, true);
-    B_DetalhesEtiqueta = AdicionaBotao(QStringLiteral("B_DetalhesEtiqueta"), QStringLiteral("Detalhes"),
-                                       QStringLiteral("Detalhes Etiqueta"),
-                                       style()->standardIcon(QStyle::SP_FileDialogDetailedView), 80, true);
+    btnLocalizar =
+        AdicionaBotao(QStringLiteral("btnLocalizar"), QStringLiteral("<F9> &Localizar"),
+                      QStringLiteral("Localiza Etiqueta"), Icone(QStringLiteral("localizar")), 110, true);
+    B_DetalhesEtiqueta =
+        AdicionaBotao(QStringLiteral("B_DetalhesEtiqueta"), QStringLiteral("Detalhes"),
+                      QStringLiteral("Detalhes Etiqueta"), Icone(QStringLiteral("detalhes")), 80, true);
     B_DetalhesEtiqueta->setEnabled(false);
     connect(btnLocalizar, &QToolButton::clicked, this,
             platform::guarded(this, &TF_ConsultaEtiqueta::btnLocalizarClick));

@@ -6,19 +6,7 @@
 #include <platform/core/SilentAbort.h>
 #include <platform/db/Database.h>
 #include <platform/widgets/Dialogs.h>
-
-#include <QApplication>
-
-namespace {
-// The wait cursor while a write of thousands of labels runs, put back also when it fails.
-struct Ampulheta
-{
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
-};
-} // namespace
+#include <platform/widgets/WaitCursor.h>
 
 bool GravaBloqueio(const EntradaBloqueio& entrada, ResultadoBloqueio& resultado, const QString& falha)
 {
@@ -26,7 +14,8 @@ bool GravaBloqueio(const EntradaBloqueio& entrada, ResultadoBloqueio& resultado,
     platform::Database* banco = nullptr;
     bool conexaoCaiu = false;
     try {
-        const Ampulheta ampulheta;
+        // The wait cursor while a write of thousands of labels runs, put back also when it fails.
+        const platform::WaitCursor ampulheta;
         banco = &platform::Database::byAlias(AliasBanco);
         platform::Session& sessao = banco->session();
         resultado = ComandoBloqueio(sessao).executa(entrada);

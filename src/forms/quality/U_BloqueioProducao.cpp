@@ -8,6 +8,7 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaEtiquetas.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
+#include <forms/common/Icones.h>
 #include <forms/labels/U_ConsultaEtiqueta.h>
 #include <forms/quality/GradeQualidade.h>
 #include <platform/core/SilentAbort.h>
@@ -46,6 +47,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
     edtEmpresa = ui->edtEmpresa;
     btnEmpresa = ui->btnEmpresa;
     lblEmpresa = ui->lblEmpresa;
+    lblStatus = ui->lblStatus;
     pnlPesquisa = ui->pnlPesquisa;
     pbPesquisa = ui->pbPesquisa;
     lblPesquisa = ui->lblPesquisa;
@@ -207,22 +209,20 @@ TF_BloqueioProducao::~TF_BloqueioProducao()
 void TF_BloqueioProducao::MontaBarraFerramentas()
 {
     B_Localizar = AdicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                                QStringLiteral("Localizar "),
-                                style()->standardIcon(QStyle::SP_FileDialogContentsView), 80);
+                                QStringLiteral("Localizar "), Icone(QStringLiteral("localizar")), 80);
     B_Bloquear = AdicionaBotao(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"),
                                QStringLiteral("Bloquear Registros Selecionados"),
-                               style()->standardIcon(QStyle::SP_DialogNoButton), 80);
+                               Icone(QStringLiteral("bloquear")), 80);
     B_Desbloquear = AdicionaBotao(QStringLiteral("B_Desbloquear"), QStringLiteral("&Desbloquear"),
                                   QStringLiteral("Desbloquear Registros Selecionados"),
-                                  style()->standardIcon(QStyle::SP_DialogYesButton), 100);
-    B_ConsultaEtiqueta =
-        AdicionaBotao(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
-                      QStringLiteral("Consulta Etiqueta Selecionada"),
-                      style()->standardIcon(QStyle::SP_FileDialogInfoView), 135);
+                                  Icone(QStringLiteral("desbloquear")), 100);
+    B_ConsultaEtiqueta = AdicionaBotao(
+        QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
+        QStringLiteral("Consulta Etiqueta Selecionada"), Icone(QStringLiteral("consulta-etiqueta")), 135);
     B_ConsultaEtiqueta->setEnabled(false);
-    B_LimparFiltro = AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("Limpar &Filtros"),
-                                   QStringLiteral("Limpar Filtros da Tela"),
-                                   style()->standardIcon(QStyle::SP_DialogResetButton), 115);
+    B_LimparFiltro =
+        AdicionaBotao(QStringLiteral("B_LimparFiltro"), QStringLiteral("Limpar &Filtros"),
+                      QStringLiteral("Limpar Filtros da Tela"), Icone(QStringLiteral("limpar-filtros")), 115);
 }
 
 void TF_BloqueioProducao::CriaConsultas()
@@ -306,18 +306,18 @@ void TF_BloqueioProducao::MontaGrades()
     Grid_Devolucao->setCheckField(QStringLiteral("SELECIONADO"));
     Grid_Devolucao->setContextMenu(PopupMenuGrid);
 
-    // A form file names no icon of the style.
+    // The module's own glyphs, from its resource.
     for (QToolButton* b :
          {Spb_DetalhesBloqueio, Spb_DetalhesDocumentosBloqueio, Spb_DetalhesDevolucaoBloqueio})
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    const std::pair<QStyle::StandardPixmap, std::array<QToolButton*, 3>> icones[] = {
-        {QStyle::SP_DialogApplyButton, {b_SelecionarTodos, SpeedButton3, SpeedButton7}},
-        {QStyle::SP_DialogDiscardButton, {b_DesmarcarTodos, SpeedButton2, SpeedButton8}},
-        {QStyle::SP_BrowserReload, {b_InverterSelecao, SpeedButton1, SpeedButton9}},
-        {QStyle::SP_DialogSaveButton, {Spb_ExportaExcel, SpeedButton4, SpeedButton10}}};
+        b->setIcon(Icone(QStringLiteral("detalhes")));
+    const std::pair<const char*, std::array<QToolButton*, 3>> icones[] = {
+        {"selecionar-todos", {b_SelecionarTodos, SpeedButton3, SpeedButton7}},
+        {"desmarcar-todos", {b_DesmarcarTodos, SpeedButton2, SpeedButton8}},
+        {"inverter-selecao", {b_InverterSelecao, SpeedButton1, SpeedButton9}},
+        {"exportar", {Spb_ExportaExcel, SpeedButton4, SpeedButton10}}};
     for (const auto& [icone, botoes] : icones)
         for (QToolButton* b : botoes)
-            b->setIcon(style()->standardIcon(icone));
+            b->setIcon(Icone(QString::fromLatin1(icone)));
 
     for (QLabel* l : {Lbl_QtdeSelecionado, Lbl_QtdeDocumentoSelecionado, Lbl_QtdeDevolucaoSelecionado})
         l->setText(platform::formatNumber(0, QStringLiteral("###,###,##0.00")));
@@ -327,6 +327,8 @@ void TF_BloqueioProducao::MontaGrades()
 
 void TF_BloqueioProducao::LigaEventos()
 {
+    connect(edtEmpresa, &QLineEdit::textChanged, this,
+            platform::guarded(this, &TF_BloqueioProducao::edtEmpresaChange));
     connect(B_Localizar, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
     connect(B_Bloquear, &QToolButton::clicked, this,
@@ -439,6 +441,16 @@ void TF_BloqueioProducao::LigaEventos()
     connect(this, &QDialog::finished, this, [this] { m_pesquisa->cancel(); });
 }
 
+namespace {
+
+// The three result queries of the screen, in the order a search closes them.
+std::array<platform::Query*, 3> Consultas(const TF_BloqueioProducao& t)
+{
+    return {t.Q_LoteEntrada, t.Qr_Bloqueio_Lote_Entrada, t.Qr_Bloqueio_Devolucao};
+}
+
+} // namespace
+
 // ----- screen life ---------------------------------------------------------------------------
 
 CodigoEmpresa TF_BloqueioProducao::Empresa() const
@@ -455,7 +467,8 @@ void TF_BloqueioProducao::FormCreate()
 
 void TF_BloqueioProducao::FormShow()
 {
-    V_AtivaBloqueioDevolucao = LeAtivaBloqueioDevolucao(EmpresaAtual());
+    const CodigoEmpresa atual = EmpresaAtual();
+    V_AtivaBloqueioDevolucao = LeAtivaBloqueioDevolucao(atual);
     PgC_ControleQualidade->setTabVisible(PgC_ControleQualidade->indexOf(TbS_Devolucoes),
                                          V_AtivaBloqueioDevolucao == 1);
     vExecutandoOnExit = false;
@@ -472,7 +485,32 @@ void TF_BloqueioProducao::FormShow()
     Spb_DetalhesDocumentosBloqueio->setEnabled(Qr_Bloqueio_Lote_Entrada->active() &&
                                                !Qr_Bloqueio_Lote_Entrada->isEmpty());
     Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
+    // The session's company (the host's DEFAULT COMPANY) is the one the operator works with, when the
+    // user may: the field starts with it and its caption, as if typed and left.
+    if (atual > 0 && edtEmpresa->text().trimmed().isEmpty() && PermissaoEmpresa::Permitida(atual)) {
+        edtEmpresa->setValue(double(atual));
+        try {
+            edtEmpresaExit();
+        } catch (const platform::SilentAbort&) {
+            // The rule has said why and emptied the field.
+        }
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TF_BloqueioProducao::edtEmpresaChange()
+{
+    const std::optional<double> empresa = edtEmpresa->parse(edtEmpresa->text());
+    if (empresa == m_empresaGrades) return;
+    m_empresaGrades = empresa;
+    if (PesquisaEmAndamento()) {
+        m_descartaPesquisa = true;
+        m_pesquisa->cancel();
+    }
+    m_gradesVencidas = true;
+    // Closed at once, unless a search holds their rows: then when it ends.
+    for (platform::Query* q : Consultas(*this))
+        q->close();
 }
 
 int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(CodigoEmpresa empresa)
@@ -502,16 +540,6 @@ void TF_BloqueioProducao::PintaDatas()
 
 // ----- search ------------------------------------------------------------------------------------
 
-namespace {
-
-// The three result queries of the screen, in the order a search closes them.
-std::array<platform::Query*, 3> Consultas(const TF_BloqueioProducao& t)
-{
-    return {t.Q_LoteEntrada, t.Qr_Bloqueio_Lote_Entrada, t.Qr_Bloqueio_Devolucao};
-}
-
-} // namespace
-
 void TF_BloqueioProducao::B_LocalizarClick()
 {
     if (PesquisaEmAndamento()) {
@@ -521,6 +549,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
     // The outermost search reads in the background. One that the label field's exit rule starts from
     // within it (a label or pallet number: a handful of rows, replaced at once) runs here, as always.
     const bool emFundo = m_nivelPesquisa == 0;
+    if (emFundo) m_gradesVencidas = false;
     struct Nivel
     {
         int& n;
@@ -545,6 +574,7 @@ void TF_BloqueioProducao::B_LocalizarClick()
     }
     auto abre = [&](platform::Query* alvo) {
         if (!emFundo) {
+            const platform::WaitCursor ampulheta;
             alvo->open();
             return;
         }
@@ -697,6 +727,7 @@ void TF_BloqueioProducao::AtualizaEtiquetasGravadas(const QList<qint64>& chaves)
         B_LocalizarClick();
         return;
     }
+    const platform::WaitCursor ampulheta;
     const std::shared_ptr<const FiltroEtiquetas> filtro = m_filtroEtiquetas;
     platform::ResultSet mescladas =
         MesclaEtiquetas(Q_LoteEntrada->result(), LeEtiquetas(*filtro, chaves), chaves);
@@ -733,7 +764,7 @@ void TF_BloqueioProducao::IniciaPesquisa(platform::Query* alvo, platform::Query:
     B_Localizar->setEnabled(false);
     B_CancelarPesquisa->setEnabled(true);
     pnlPesquisa->show();
-    setCursor(Qt::BusyCursor);
+    m_ampulhetaPesquisa.emplace(Qt::BusyCursor);
     MostraAndamentoPesquisa();
     m_relogioPesquisa.start();
 }
@@ -742,12 +773,18 @@ void TF_BloqueioProducao::TerminaPesquisa()
 {
     // The rows' own events may have started the next search already: that one is still running.
     if (PesquisaEmAndamento()) return;
-    // A cancelled search hands nothing on: the rows held for it stay as they were.
+    // A cancelled search hands nothing on: the rows held for it stay as they were, unless they are of
+    // the company the operator has left since.
     for (platform::Query* q : Consultas(*this))
-        q->releaseRows(false);
+        q->releaseRows(m_gradesVencidas);
+    if (m_descartaPesquisa)
+        for (platform::Query* q : Consultas(*this))
+            q->close();
+    m_gradesVencidas = false;
+    m_descartaPesquisa = false;
     m_relogioPesquisa.stop();
     pnlPesquisa->hide();
-    unsetCursor();
+    m_ampulhetaPesquisa.reset();
     B_Localizar->setEnabled(true);
     setProperty("pesquisando", false);
 }

@@ -10,6 +10,7 @@
 #include <platform/widgets/LinkLabel.h>
 #include <platform/widgets/NumericEdit.h>
 #include <platform/widgets/RadioGroup.h>
+#include <platform/widgets/WaitCursor.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TF_BloqueioProducao;
@@ -56,6 +58,9 @@ public:
     QProgressBar* pbPesquisa;
     QLabel* lblPesquisa;
     QPushButton* B_CancelarPesquisa;
+
+    // What the last block or release wrote, in words, at the foot of the screen.
+    QLabel* lblStatus;
 
     QTabWidget* PgC_ControleQualidade;
     QWidget* TbS_Etiquetas;
@@ -262,6 +267,10 @@ public:
     void edtExit(QWidget* sender);
     // The fields' own exit rules.
     void edtEmpresaExit();
+    // Any change of the company's value, typed, chosen, filled in by a label or cleared by a refusal:
+    // what the grids show and tick belongs to the company they were searched for, so all three are
+    // closed (a search reading meanwhile is cancelled and what it brings is not shown).
+    void edtEmpresaChange();
     void edtAlmoxarifadoExit();
     void edtLinhaProdExit();
     void edtOrdemProducaoExit();
@@ -310,6 +319,12 @@ public:
     // The keys the write gets: the ticked labels (false at the first one whose status cannot be blocked,
     // the query then on its row) or the ticked block records.
     bool ChavesSelecionadas(OperacaoBloqueio op, QList<qint64>& chaves);
+    // Ends a block or release command with the warning "Atenção! Informe o campo Empresa!" when the
+    // company field holds no company: no write is made without one.
+    void VerificaEmpresaInformada();
+    // Says in the status area what the write did, with the counts the command returned; `documento` is
+    // the block document, or empty when the release touched several.
+    void MostraGravacao(OperacaoBloqueio op, const ResultadoBloqueio& r, const QString& documento);
 
     // Documents and returns tabs
     void MontaConsultasDocumentos();
@@ -355,7 +370,16 @@ private:
     std::shared_ptr<const FiltroEtiquetas> m_filtroPendente, m_filtroEtiquetas;
     // A search started by the label field's exit rule fails without a message, as it did when it ran here.
     bool m_pesquisaSilenciosa = false;
+    // The company changed while the grids' rows were held for a search: the held rows are another
+    // company's and go when the search ends without replacing them.
+    bool m_gradesVencidas = false;
+    // The company changed while a search read: what it brings is not shown.
+    bool m_descartaPesquisa = false;
+    // The company the grids were last told of (none: a text that is no number).
+    std::optional<double> m_empresaGrades;
     QTimer m_relogioPesquisa;
+    // The busy cursor over the application while a search reads in the background.
+    std::optional<platform::WaitCursor> m_ampulhetaPesquisa;
     // Last of the members: destroyed first, it stops a running statement before the queries go.
     std::unique_ptr<platform::BackgroundOpen> m_pesquisa;
 };

@@ -8,6 +8,7 @@
 #include <data/PermissaoEmpresa.h>
 #include <data/quality/ComandoBloqueio.h>
 #include <platform/core/SilentAbort.h>
+#include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
 
 #include <memory>
@@ -30,6 +31,69 @@ void TF_BloqueioProducao::VerificaEmpresaLinhaAtual(const platform::Query& consu
             : PermissaoEmpresa::DoRegistro(consulta.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
     // A row whose label or record is gone meanwhile has no company to refuse; its command finds nothing.
     if (empresa) VerificaPermissaoEmpresa(*empresa);
+}
+
+void TF_BloqueioProducao::VerificaEmpresaInformada()
+{
+    if (Empresa() > 0) return;
+    Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
+    edtEmpresa->setFocus();
+    platform::abortSilently();
+}
+
+namespace {
+
+// "1 etiqueta bloqueada", "3 etiquetas bloqueadas".
+QString Etiquetas(qint64 n, const QString& feito)
+{
+    const QString numero = platform::formatNumber(double(n), QStringLiteral("###,###,##0"));
+    return n == 1 ? numero + QStringLiteral(" etiqueta ") + feito
+                  : numero + QStringLiteral(" etiquetas ") + feito + QLatin1Char('s');
+}
+
+} // namespace
+
+void TF_BloqueioProducao::MostraGravacao(OperacaoBloqueio op, const ResultadoBloqueio& r,
+                                         const QString& documento)
+{
+    // A document without a number (none was typed for a block made elsewhere) is not named.
+    const QString numero = documento.isEmpty() ? QString() : QLatin1Char(' ') + documento;
+    const QString noDocumento = documento.isEmpty() ? QString() : QStringLiteral(" no documento") + numero;
+    QString texto;
+    switch (op) {
+    case OperacaoBloqueio::Bloqueio:
+        texto = r.gravadas > 0 ? Etiquetas(r.gravadas, QStringLiteral("bloqueada")) + noDocumento
+                               : QStringLiteral("Nenhuma etiqueta bloqueada: as selecionadas já estavam "
+                                                "bloqueadas por outro usuário.");
+        break;
+    case OperacaoBloqueio::DesbloqueioEtiquetas:
+        texto = r.gravadas > 0 ? Etiquetas(r.gravadas, QStringLiteral("desbloqueada"))
+                               : QStringLiteral("Nenhuma etiqueta desbloqueada.");
+        break;
+    case OperacaoBloqueio::LiberacaoRegistros:
+        if (r.gravadas == 0 && r.registrosFechados == 0)
+            texto =
+                QStringLiteral("Nenhuma etiqueta desbloqueada: os documentos selecionados já foram liberados "
+                               "por outro usuário.");
+        else if (!documento.isEmpty())
+            texto = Etiquetas(r.gravadas, QStringLiteral("desbloqueada")) + noDocumento;
+        else
+            texto = Etiquetas(r.gravadas, QStringLiteral("desbloqueada")) + QStringLiteral(" em ") +
+                    platform::formatNumber(double(r.registrosFechados), QStringLiteral("###,###,##0")) +
+                    (r.registrosFechados == 1 ? QStringLiteral(" documento") : QStringLiteral(" documentos"));
+        break;
+    case OperacaoBloqueio::LiberacaoDocumento:
+        texto = r.registro == 0 ? QStringLiteral("Nenhuma etiqueta desbloqueada: o documento") + numero +
+                                      QStringLiteral(" já foi liberado por outro usuário.")
+                                : Etiquetas(r.gravadas, QStringLiteral("desbloqueada")) + noDocumento;
+        break;
+    case OperacaoBloqueio::LiberacaoParcial:
+        texto = r.gravadas > 0
+                    ? Etiquetas(r.gravadas, QStringLiteral("desbloqueada")) + noDocumento
+                    : QStringLiteral("Nenhuma etiqueta desbloqueada") + noDocumento + QLatin1Char('.');
+        break;
+    }
+    lblStatus->setText(texto);
 }
 
 bool TF_BloqueioProducao::ChavesSelecionadas(OperacaoBloqueio op, QList<qint64>& chaves)
@@ -79,6 +143,7 @@ void TF_BloqueioProducao::B_BloquearClick()
 {
     if (!Q_LoteEntrada->active() || Q_LoteEntrada->isEmpty()) return;
     // The new block record takes the company of the field.
+    VerificaEmpresaInformada();
     VerificaPermissaoEmpresa(Empresa());
     VerificaEmpresaLinhaAtual(*Q_LoteEntrada);
     if (ContaSelecionados() == 0) {
@@ -101,7 +166,10 @@ void TF_BloqueioProducao::B_BloquearClick()
     dialogo->tipoOperacao = OperacaoBloqueio::Bloqueio;
     dialogo->V_CodigoEmpresa = Empresa();
     dialogo->V_Chaves = chaves;
-    if (dialogo->exec() == QDialog::Accepted) AtualizaEtiquetasGravadas(chaves);
+    if (dialogo->exec() != QDialog::Accepted) return;
+    // Said before the refresh, which may stop at a check of its own: the write is done either way.
+    MostraGravacao(OperacaoBloqueio::Bloqueio, dialogo->resultado, dialogo->Edt_NumeroDocumento->text());
+    AtualizaEtiquetasGravadas(chaves);
 }
 
 void TF_BloqueioProducao::B_DesbloquearClick()
@@ -117,6 +185,7 @@ void TF_BloqueioProducao::B_DesbloquearClick()
         confirmacao = QStringLiteral("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?");
     }
     if (!consulta->active() || consulta->isEmpty()) return;
+    VerificaEmpresaInformada();
     VerificaEmpresaLinhaAtual(*consulta);
     const int marcados = ContaSelecionados();
     if (marcados == 0) {
@@ -142,7 +211,17 @@ void TF_BloqueioProducao::B_DesbloquearClick()
     dialogo->V_Chaves = chaves;
     if (aba != TbS_Etiquetas && marcados == 1)
         dialogo->Edt_NumeroDocumento->setText(consulta->asString(QStringLiteral("NUMERO_DOCUMENTO")));
+    // The document of the one marked record, wherever the cursor stands.
+    QString documento;
+    if (aba != TbS_Etiquetas && marcados == 1) {
+        const int cSel = consulta->fieldIndex(QStringLiteral("SELECIONADO"));
+        const int cDoc = consulta->fieldIndex(QStringLiteral("NUMERO_DOCUMENTO"));
+        for (int linha = 0; linha < consulta->recordCount(); ++linha)
+            if (consulta->value(linha, cSel).toInt() == 1)
+                documento = consulta->value(linha, cDoc).toString();
+    }
     if (dialogo->exec() != QDialog::Accepted) return;
+    MostraGravacao(operacao, dialogo->resultado, documento);
     if (aba == TbS_Etiquetas)
         AtualizaEtiquetasGravadas(chaves);
     else
@@ -164,9 +243,12 @@ namespace {
 
 // The detail of the record on the current row of a documents or returns grid, maximised; true when the
 // operator released something (or found the record released meanwhile) and the tab is to be searched again.
-bool MostraDetalheRegistro(TF_BloqueioProducaoDetalheDocumento& dialogo, const platform::Query& consulta)
+// A release from it belongs to the screen's company.
+bool MostraDetalheRegistro(TF_BloqueioProducaoDetalheDocumento& dialogo, const platform::Query& consulta,
+                           CodigoEmpresa empresa)
 {
     dialogo.V_TipoOperacao = Operacao::Desbloqueio;
+    dialogo.V_CodigoEmpresa = empresa;
     dialogo.Abre(consulta.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
     dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
     return dialogo.exec() == QDialog::Accepted;
@@ -184,7 +266,10 @@ void TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick()
     if (!TemLinhaAtual(*Qr_Bloqueio_Lote_Entrada)) return;
     VerificaEmpresaLinhaAtual(*Qr_Bloqueio_Lote_Entrada);
     TF_BloqueioProducaoDetalheDocumento dialogo(this);
-    if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Lote_Entrada)) B_LocalizarClick();
+    if (!MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Lote_Entrada, Empresa())) return;
+    MostraGravacao(OperacaoBloqueio::LiberacaoDocumento, dialogo.resultado,
+                   dialogo.Edt_NumeroDocumento->text());
+    B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
@@ -192,5 +277,8 @@ void TF_BloqueioProducao::Spb_DetalhesDevolucaoBloqueioClick()
     if (!TemLinhaAtual(*Qr_Bloqueio_Devolucao)) return;
     VerificaEmpresaLinhaAtual(*Qr_Bloqueio_Devolucao);
     TF_BloqueioProducaoDetalheDevolucao dialogo(this);
-    if (MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Devolucao)) B_LocalizarClick();
+    if (!MostraDetalheRegistro(dialogo, *Qr_Bloqueio_Devolucao, Empresa())) return;
+    MostraGravacao(OperacaoBloqueio::LiberacaoParcial, dialogo.resultado,
+                   dialogo.Edt_NumeroDocumento->text());
+    B_LocalizarClick();
 }

@@ -1,6 +1,7 @@
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
 #include <forms/common/ControleCampoCodigo.h>
+#include <forms/common/Icones.h>
 #include <forms/quality/GravaBloqueio.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
@@ -19,8 +20,7 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     setWindowModality(Qt::ApplicationModal);
     resize(620, 360);
     B_Bloquear = AdicionaBotao(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"),
-                               QStringLiteral("Bloquear Produção"),
-                               style()->standardIcon(QStyle::SP_DialogApplyButton), 90);
+                               QStringLiteral("Bloquear Produção"), Icone(QStringLiteral("bloquear")), 90);
     connect(B_Bloquear, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducaoDetalhe::B_BloquearClick));
 
@@ -57,6 +57,7 @@ void TF_BloqueioProducaoDetalhe::FormShow()
     const bool bloqueio = tipoOperacao == OperacaoBloqueio::Bloqueio;
     setWindowTitle(bloqueio ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
     B_Bloquear->setText(bloqueio ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
+    B_Bloquear->setIcon(Icone(bloqueio ? QStringLiteral("bloquear") : QStringLiteral("desbloquear")));
     B_Bloquear->setToolTip(bloqueio ? QStringLiteral("Bloquear Produção")
                                     : QStringLiteral("Desbloquear Produção"));
     lblMotivoBloqueio->setText(bloqueio ? QStringLiteral("Motivo Bloqueio")

@@ -1,6 +1,7 @@
 #include <forms/quality/U_BloqueioProducaoDetalheDevolucao.h>
 
 #include <data/U_Rotinas.h>
+#include <forms/common/Icones.h>
 #include <forms/quality/GradeQualidade.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
@@ -38,13 +39,12 @@ TF_BloqueioProducaoDetalheDevolucao::TF_BloqueioProducaoDetalheDevolucao(QWidget
     Lbl_QtdeDevolucaoSelecionado = ui.Lbl_QtdeDevolucaoSelecionado;
     Lbl_PesoDevolucaoSelecionado = ui.Lbl_PesoDevolucaoSelecionado;
 
-    const std::pair<QToolButton*, QStyle::StandardPixmap> icones[] = {
-        {SpeedButton7, QStyle::SP_DialogApplyButton},
-        {SpeedButton8, QStyle::SP_DialogDiscardButton},
-        {SpeedButton9, QStyle::SP_BrowserReload},
-        {SpeedButton10, QStyle::SP_DialogSaveButton}};
+    const std::pair<QToolButton*, const char*> icones[] = {{SpeedButton7, "selecionar-todos"},
+                                                           {SpeedButton8, "desmarcar-todos"},
+                                                           {SpeedButton9, "inverter-selecao"},
+                                                           {SpeedButton10, "exportar"}};
     for (const auto& [botao, icone] : icones)
-        botao->setIcon(style()->standardIcon(icone));
+        botao->setIcon(Icone(QString::fromLatin1(icone)));
     using T = TF_BloqueioProducaoDetalheDevolucao;
     connect(SpeedButton7, &QToolButton::clicked, this, platform::guarded(this, &T::SpeedButton7Click));
     connect(SpeedButton8, &QToolButton::clicked, this, platform::guarded(this, &T::SpeedButton8Click));

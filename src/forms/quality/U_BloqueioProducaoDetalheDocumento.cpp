@@ -6,12 +6,14 @@
 #include <data/quality/ConsultaDocumentos.h>
 #include <data/quality/U_ConsultaEtiquetasSQL.h>
 #include <forms/common/ControleCampoCodigo.h>
+#include <forms/common/Icones.h>
 #include <forms/quality/GradeQualidade.h>
 #include <forms/quality/GravaBloqueio.h>
 #include <forms/quality/RegrasSetorMotivo.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
+#include <platform/widgets/WaitCursor.h>
 
 #include <QStyle>
 
@@ -34,12 +36,12 @@ TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget
                    Qt::WindowMaximizeButtonHint);
     resize(1100, 700);
     B_Novo = AdicionaBotao(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Novo"),
-                           style()->standardIcon(QStyle::SP_FileIcon), 65, true);
+                           Icone(QStringLiteral("novo")), 65, true);
     B_Grava = AdicionaBotao(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QStringLiteral("Grava"),
-                            style()->standardIcon(QStyle::SP_DialogSaveButton), 65, true);
-    B_Desbloqueio = AdicionaBotao(QStringLiteral("B_Desbloqueio"), QStringLiteral("&Desbloquear"),
-                                  QStringLiteral("Desbloquear"),
-                                  style()->standardIcon(QStyle::SP_DialogYesButton), 100, true);
+                            Icone(QStringLiteral("gravar")), 65, true);
+    B_Desbloqueio =
+        AdicionaBotao(QStringLiteral("B_Desbloqueio"), QStringLiteral("&Desbloquear"),
+                      QStringLiteral("Desbloquear"), Icone(QStringLiteral("desbloquear")), 100, true);
     B_Novo->setEnabled(false);
     B_Grava->setEnabled(false);
     connect(B_Desbloqueio, &QToolButton::clicked, this,
@@ -144,7 +146,11 @@ void TF_BloqueioProducaoDetalheDocumento::FormShow()
 {
     B_Desbloqueio->setVisible(V_TipoOperacao != Operacao::Bloqueio);
     Qr_Lote_Entrada->close();
-    if (V_TipoOperacao == Operacao::Desbloqueio) Qr_Lote_Entrada->open();
+    if (V_TipoOperacao == Operacao::Desbloqueio) {
+        // A document may hold thousands of labels.
+        const platform::WaitCursor ampulheta;
+        Qr_Lote_Entrada->open();
+    }
     Edt_SetorResponsavel->setFocus();
 }
 
@@ -208,8 +214,13 @@ void TF_BloqueioProducaoDetalheDocumento::ValidaDesbloqueio(const AvisosDesbloqu
 
 bool TF_BloqueioProducaoDetalheDocumento::Grava(OperacaoBloqueio operacao, const QList<qint64>& etiquetas)
 {
+    if (V_CodigoEmpresa <= 0) {
+        Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));
+        platform::abortSilently();
+    }
     EntradaBloqueio entrada;
     entrada.operacao = operacao;
+    entrada.empresa = V_CodigoEmpresa;
     entrada.setor = idSetor;
     entrada.motivo = idMotivo;
     entrada.documento = Edt_NumeroDocumento->text();

@@ -26,6 +26,8 @@ public:
 
     // The kind of the motives offered and accepted; a release takes unblock motives.
     Operacao V_TipoOperacao = Operacao::Desbloqueio;
+    // The company of the screen that opens the dialog: a release is written for it, and not without one.
+    CodigoEmpresa V_CodigoEmpresa = 0;
 
     QToolButton* B_Novo;
     QToolButton* B_Grava;

@@ -3,6 +3,7 @@
 #include <data/AliasBanco.h>
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaDocumentos.h>
+#include <forms/common/Icones.h>
 
 #include <QStyle>
 
@@ -15,9 +16,9 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
     setWindowTitle(QStringLiteral("Detalhes Bloqueio"));
     setWindowModality(Qt::ApplicationModal);
     B_Novo = AdicionaBotao(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Novo"),
-                           style()->standardIcon(QStyle::SP_FileIcon), 65, true);
+                           Icone(QStringLiteral("novo")), 65, true);
     B_Grava = AdicionaBotao(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QStringLiteral("Grava"),
-                            style()->standardIcon(QStyle::SP_DialogSaveButton), 65, true);
+                            Icone(QStringLiteral("gravar")), 65, true);
     B_Novo->setEnabled(false);
     B_Grava->setEnabled(false);
 

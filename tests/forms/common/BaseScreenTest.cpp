@@ -1,4 +1,5 @@
 #include <forms/common/C_Form5.h>
+#include <forms/common/Icones.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -44,8 +46,73 @@ TEST(BaseScreen, FrameAndSairButton)
     Tela t;
     EXPECT_EQ(t.B_Sair->text(), QStringLiteral("&Sair"));
     EXPECT_EQ(t.B_Sair->toolTip(), QStringLiteral("Fechar a tela"));
-    EXPECT_EQ(t.Panel_ToolBar->height(), 37);
+    EXPECT_GE(t.Panel_ToolBar->height(), 37);
     EXPECT_EQ(t.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
+// The band is as high as its buttons need: glyph and bold caption whole, never cut at the bottom, and a
+// caption as wide as it reads. A disabled button looks disabled: its navy caption greys out.
+TEST(BaseScreen, ToolbarHoldsItsButtonsWholeAndDisabledOnesGreyOut)
+{
+    Tela t;
+    QToolButton* b =
+        t.AdicionaBotao(QStringLiteral("B_Teste"), QStringLiteral("&Consulta Etiqueta"),
+                        QStringLiteral("Consulta"), Icone(QStringLiteral("consulta-etiqueta")), 70);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    QFont negrito = b->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    EXPECT_GE(b->height(), b->iconSize().height() + fm.height());
+    EXPECT_GE(b->width(), fm.horizontalAdvance(QStringLiteral("Consulta Etiqueta")));
+    EXPECT_GE(t.ToolBar1->height(), b->height());
+    EXPECT_GE(t.Panel_ToolBar->height(), t.ToolBar1->height() + 5 + 3); // the spacer and the bevel
+    EXPECT_GE(b->geometry().bottom(), 0);
+    EXPECT_LE(b->mapTo(t.Panel_ToolBar, QPoint(0, b->height())).y(), t.Panel_ToolBar->height() - 3);
+
+    const auto navy = [](QWidget* w) {
+        const QImage img = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() < 30 && c.green() < 30 && c.blue() > 90;
+            }
+        return n;
+    };
+    EXPECT_GT(navy(b), 0);
+    b->setEnabled(false);
+    EXPECT_EQ(navy(b), 0);
+}
+
+// Every glyph of the module's resource is there and draws something.
+TEST(BaseScreen, TheModulesGlyphsLoad)
+{
+    const QStringList nomes = {QStringLiteral("sair"),
+                               QStringLiteral("localizar"),
+                               QStringLiteral("limpar-filtros"),
+                               QStringLiteral("bloquear"),
+                               QStringLiteral("desbloquear"),
+                               QStringLiteral("consulta-etiqueta"),
+                               QStringLiteral("detalhes"),
+                               QStringLiteral("exportar"),
+                               QStringLiteral("selecionar-todos"),
+                               QStringLiteral("desmarcar-todos"),
+                               QStringLiteral("inverter-selecao"),
+                               QStringLiteral("ok"),
+                               QStringLiteral("cancelar"),
+                               QStringLiteral("gravar"),
+                               QStringLiteral("novo")};
+    for (const QString& nome : nomes) {
+        SCOPED_TRACE(nome.toStdString());
+        const QImage img = Icone(nome).pixmap(20, 20).toImage();
+        ASSERT_FALSE(img.isNull());
+        int tinta = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                tinta += img.pixelColor(x, y).alpha() > 0;
+        EXPECT_GT(tinta, 20);
+    }
 }
 
 TEST(BaseScreen, EscAndSairEndAModalShowWithCancel)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -505,6 +506,57 @@ TEST_P(PesquisaGlobalTest, DatabaseErrorsReachTheCallerAndTheHandler)
     ASSERT_EQ(dialogs->record.size(), 1);
     EXPECT_TRUE(dialogs->record.at(0).startsWith(QStringLiteral("error: ")))
         << dialogs->record.at(0).toStdString();
+}
+
+// The columns are as wide as their contents, and the description (the widest text column, wherever it
+// stands) takes the rest of the grid's width, also when the window grows; a long name is never cut while
+// the window has room for it.
+TEST_P(PesquisaGlobalTest, ColumnsFitTheirContentsAndTheDescriptionTakesTheRest)
+{
+    const QString longo = QStringLiteral("FRIGORÍFICO SANTA MARIA - TEMPERATURA CONTROLADA LTDA");
+    empresas({{1, QStringLiteral("ABC")}, {2, longo}, {12345, QStringLiteral("TEMPERATURA")}});
+    plant->sql(QStringLiteral("UPDATE KELDA_FIS.EMPRESA SET SIF = 'SP'"));
+    const QString sql = QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\", "
+                                       "SIF \"UF\" FROM KELDA_FIS.EMPRESA");
+    struct Medida
+    {
+        int codigo, descricao, uf, grade;
+    };
+    auto mede = [&] {
+        QHeaderView* h = d->DBGrid1->horizontalHeader();
+        return Medida{h->sectionSize(0), h->sectionSize(1), h->sectionSize(2),
+                      d->DBGrid1->viewport()->width()};
+    };
+    Medida em600{}, em900{};
+    abre(
+        [&] {
+            em600 = mede();
+            // The list's wait cursor went when its rows were read, before the dialog showed.
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty()) {
+                EXPECT_TRUE(d->grab().save(pasta + QStringLiteral("/pesquisa-colunas.png")));
+            }
+            d->resize(900, d->height());
+            QApplication::processEvents();
+            em900 = mede();
+            d->B_CancelaClick();
+        },
+        sql);
+
+    const QFontMetrics fm(d->DBGrid1->font());
+    const QFontMetrics titulo(d->DBGrid1->horizontalHeader()->font());
+    for (const Medida& m : {em600, em900}) {
+        EXPECT_GE(m.descricao, fm.horizontalAdvance(longo)) << "the name is cut";
+        EXPECT_EQ(m.codigo + m.descricao + m.uf, m.grade) << "the columns do not fill the grid";
+        // The code and the state are as wide as their title or their widest value, not a share of the
+        // window.
+        EXPECT_GE(m.codigo, titulo.horizontalAdvance(QStringLiteral("Código")));
+        EXPECT_LT(m.codigo, titulo.horizontalAdvance(QStringLiteral("Código")) + 40);
+        EXPECT_LT(m.uf, titulo.horizontalAdvance(QStringLiteral("UF")) + 40);
+    }
+    EXPECT_GT(em600.grade, 500) << "the dialog opens 600 pixels wide";
+    EXPECT_EQ(em900.descricao - em600.descricao, em900.grade - em600.grade) << "only the description grows";
+    EXPECT_EQ(em900.codigo, em600.codigo);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(PesquisaGlobalTest);

@@ -1105,6 +1105,7 @@ TEST_P(BloqueioProducaoTest, LookupsFillTheFieldOrFailWithTheirMessage)
 TEST_P(BloqueioProducaoTest, F3ClicksTheButtonAndAChoiceRunsTheOwnRule)
 {
     TF_BloqueioProducao& s = abre(false);
+    s.edtEmpresa->clear(); // the session's company came in at show
     bool abriu = false;
     QTimer::singleShot(0, F_PesquisaGlobal5, [&] {
         abriu = F_PesquisaGlobal5->isVisible();
@@ -1317,6 +1318,7 @@ TEST_P(BloqueioProducaoTest, CodeFieldsTakeOnlyNumbersOfTheirRange)
     for (const auto& d : digitados) {
         SCOPED_TRACE(d.teclas);
         T& s = abre(false);
+        s.edtEmpresa->clear(); // the session's company came in at show
         s.edtAlmoxarifado->setValue(10);
         s.edtEmpresa->setFocus();
         QTest::keyClicks(s.edtEmpresa, QString::fromLatin1(d.teclas));

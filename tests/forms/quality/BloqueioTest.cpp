@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -1511,6 +1513,165 @@ TEST_P(BloqueioTest, AFailingHistoryInsertLeavesNothingBehind)
     ASSERT_EQ(bloqueia().resultado, int(QDialog::Accepted));
     for (qint64 l : lotes)
         EXPECT_EQ(flag(l).toLongLong(), 1);
+}
+
+// ----- the status area ---------------------------------------------------------------------------
+
+// After each write the status area says what was written, with the counts the write made: the grids'
+// rows only disappear (they are searched again), so this is where the operator reads what happened.
+TEST_P(BloqueioTest, TheStatusAreaSaysWhatEachWriteDid)
+{
+    const qint64 a = etiqueta(QStringLiteral("A")), b = etiqueta(QStringLiteral("B")),
+                 c = etiqueta(QStringLiteral("C"));
+    const qint64 d = etiqueta(QStringLiteral("D"));
+    const qint64 e = etiqueta(QStringLiteral("E")), f = etiqueta(QStringLiteral("F"));
+    // D blocked by another part of the suite, without a record: released label by label.
+    historico(d, 1, {}, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    const qint64 r2 = bloqueioComDocumento({e}, QStringLiteral("DOC-2"));
+    const qint64 r3 = bloqueioComDocumento({f}, QStringLiteral("DOC-3"));
+
+    abre();
+    EXPECT_TRUE(t->lblStatus->text().isEmpty());
+    localiza();
+    marcaEtiquetas({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    dialogs->confirmAnswers = {true};
+    Campos doc;
+    doc.documento = QStringLiteral("E2E-001");
+    bloqueia(doc);
+    EXPECT_EQ(t->lblStatus->text(), QStringLiteral("3 etiquetas bloqueadas no documento E2E-001"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the write's wait cursor is gone";
+    // What the operator sees after the block, for whoever looks at the screens.
+    if (const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS"); !pasta.isEmpty()) {
+        EXPECT_TRUE(
+            t->grab().save(pasta + QStringLiteral("/apos-bloqueio-%1.png")
+                                       .arg(GetParam() == Backend::SQLite ? QStringLiteral("sqlite")
+                                                                          : QStringLiteral("postgresql"))));
+    }
+    for (qint64 l : {a, b, c})
+        EXPECT_EQ(flag(l).toLongLong(), 1);
+    const qint64 r1 = ultimoRegistro();
+
+    t->RdG_Situacao->setItemIndex(1);
+    EXPECT_TRUE(aguardaPesquisa(t.get()));
+    localiza();
+    marcaEtiquetas({QStringLiteral("D")});
+    dialogs->confirmAnswers = {true};
+    desbloqueia();
+    EXPECT_EQ(t->lblStatus->text(), QStringLiteral("1 etiqueta desbloqueada"));
+    EXPECT_EQ(flag(d).toLongLong(), 0);
+
+    abaDocumentos();
+    marcaDocumentos({r1});
+    dialogs->confirmAnswers = {true};
+    desbloqueia();
+    EXPECT_EQ(t->lblStatus->text(), QStringLiteral("3 etiquetas desbloqueadas no documento E2E-001"));
+    marcaDocumentos({r2, r3});
+    dialogs->confirmAnswers = {true};
+    desbloqueia();
+    EXPECT_EQ(t->lblStatus->text(), QStringLiteral("2 etiquetas desbloqueadas em 2 documentos"));
+    for (qint64 l : {a, b, c, e, f})
+        EXPECT_EQ(flag(l).toLongLong(), 0);
+}
+
+// ----- the company ---------------------------------------------------------------------------------
+
+// A change of the company, an unknown one that the field's exit empties included, closes every tab's
+// grid with its ticks and totals, so that no write can take the rows of one company under another.
+TEST_P(BloqueioTest, ACompanyChangeClearsEveryGrid)
+{
+    etiqueta(QStringLiteral("A"));
+    etiqueta(QStringLiteral("B"));
+    const qint64 registro = bloqueioComDocumento({etiqueta(QStringLiteral("C"))}, QStringLiteral("DOC-C"));
+    abre();
+    localiza();
+    const QString zero = t->Lbl_QtdeSelecionado->text();
+    marcaEtiquetas({QStringLiteral("A")});
+    ASSERT_NE(t->Lbl_QtdeSelecionado->text(), zero);
+    ASSERT_TRUE(t->B_Bloquear->isEnabled());
+
+    // The same company again changes nothing.
+    t->edtEmpresa->setValue(1);
+    EXPECT_TRUE(t->Q_LoteEntrada->active());
+
+    t->edtEmpresa->setText(QStringLiteral("99"));
+    EXPECT_FALSE(t->ExecutaSaida(t->edtEmpresa));
+    EXPECT_EQ(dialogs->record, QStringList{aviso(QStringLiteral("Empresa não Encontrada!"))});
+    EXPECT_TRUE(t->edtEmpresa->text().isEmpty());
+    EXPECT_FALSE(t->Q_LoteEntrada->active());
+    EXPECT_EQ(t->Lbl_QtdeSelecionado->text(), zero);
+    for (QToolButton* botao :
+         {t->B_Bloquear, t->B_Desbloquear, t->B_ConsultaEtiqueta, t->Spb_DetalhesBloqueio})
+        EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+    dialogs->record.clear();
+    t->B_BloquearClick();
+    EXPECT_TRUE(dialogs->record.isEmpty());
+    EXPECT_EQ(registros(), 1);
+
+    // The documents tab: its marked record goes with the company too.
+    t->edtEmpresa->setValue(1);
+    abaDocumentos();
+    marcaDocumentos({registro});
+    ASSERT_TRUE(t->B_Desbloquear->isEnabled());
+    t->edtEmpresa->clear();
+    EXPECT_FALSE(t->Qr_Bloqueio_Lote_Entrada->active());
+    EXPECT_FALSE(t->B_Desbloquear->isEnabled());
+    EXPECT_EQ(t->Lbl_QtdeDocumentoSelecionado->text(), zero);
+}
+
+// No block or release is written without a company: the screen refuses it with the search's own warning,
+// and the write command refuses it as well, for every kind of write, before it writes anything.
+TEST_P(BloqueioTest, NoWriteIsMadeWithoutACompany)
+{
+    const qint64 a = etiqueta(QStringLiteral("A"));
+    const qint64 registro = bloqueioComDocumento({etiqueta(QStringLiteral("B"))}, QStringLiteral("DOC-B"));
+    abre();
+    localiza();
+    marcaEtiquetas({QStringLiteral("A")});
+    {
+        // The field emptied past its change (as no operator can): the grid stays, the command refuses.
+        const QSignalBlocker mudo(t->edtEmpresa);
+        t->edtEmpresa->clear();
+    }
+    const QStringList antes = estado();
+    dialogs->confirmAnswers = {true};
+    const Janela j = bloqueia();
+    EXPECT_FALSE(j.abriu);
+    EXPECT_EQ(dialogs->record, QStringList{aviso(QStringLiteral("Atenção! Informe o campo Empresa!"))});
+    EXPECT_EQ(estado(), antes);
+
+    const struct
+    {
+        OperacaoBloqueio operacao;
+        QList<qint64> chaves;
+        qint64 registro;
+    } casos[] = {
+        {OperacaoBloqueio::Bloqueio, {a}, 0},
+        {OperacaoBloqueio::DesbloqueioEtiquetas, {a}, 0},
+        {OperacaoBloqueio::LiberacaoRegistros, {registro}, 0},
+        {OperacaoBloqueio::LiberacaoDocumento, {}, registro},
+        {OperacaoBloqueio::LiberacaoParcial, {a}, registro},
+    };
+    for (const auto& c : casos)
+        for (CodigoEmpresa empresa : {0, -1}) {
+            SCOPED_TRACE(int(c.operacao));
+            EntradaBloqueio e;
+            e.operacao = c.operacao;
+            e.empresa = empresa;
+            e.setor = setor;
+            e.motivo = c.operacao == OperacaoBloqueio::Bloqueio ? motivoB : motivoD;
+            e.documento = QStringLiteral("DOC-0");
+            e.observacao = QStringLiteral("Sem empresa não se grava");
+            e.chaves = c.chaves;
+            e.registro = c.registro;
+            try {
+                ComandoBloqueio(*session).executa(e);
+                ADD_FAILURE() << "written without a company";
+            } catch (const platform::Exception& erro) {
+                EXPECT_TRUE(erro.message().contains(QStringLiteral("Empresa não informada")))
+                    << erro.message().toStdString();
+            }
+            EXPECT_EQ(estado(), antes);
+        }
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(BloqueioTest);

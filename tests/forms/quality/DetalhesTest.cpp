@@ -404,6 +404,7 @@ TEST_P(DetalhesTest, DocumentDetailReleasesTheLabelsTheDocumentStillHolds)
     EXPECT_EQ(s.Qr_Bloqueio_Lote_Entrada->recordCount(), 1);
     EXPECT_EQ(s.Qr_Bloqueio_Lote_Entrada->asString(QStringLiteral("NUMERO_DOCUMENTO")),
               QStringLiteral("RNC-8"));
+    EXPECT_EQ(s.lblStatus->text(), QStringLiteral("2 etiquetas desbloqueadas no documento RNC-7"));
 }
 
 TEST_P(DetalhesTest, ReleaseChecksStopInTheirOrderAndWriteNothing)
@@ -505,6 +506,7 @@ TEST_P(DetalhesTest, ADocumentReleasedMeanwhileIsLeftAsItWasAndTheOperatorIsTold
             auto outra = plant->connect();
             EntradaBloqueio e;
             e.operacao = OperacaoBloqueio::LiberacaoDocumento;
+            e.empresa = 1;
             e.setor = setor;
             e.motivo = motivoD;
             e.observacao = QStringLiteral("Liberado pelo laboratório");
@@ -522,6 +524,9 @@ TEST_P(DetalhesTest, ADocumentReleasedMeanwhileIsLeftAsItWasAndTheOperatorIsTold
     EXPECT_EQ(estado(), depois) << "the other release keeps its data";
     EXPECT_TRUE(fechamento(registro).contains(QStringLiteral("Liberado pelo laboratório")));
     EXPECT_EQ(s.Qr_Bloqueio_Lote_Entrada->recordCount(), 0) << "the list shows it gone";
+    EXPECT_EQ(s.lblStatus->text(),
+              QStringLiteral(
+                  "Nenhuma etiqueta desbloqueada: o documento RNC-10 já foi liberado por outro usuário."));
 
     // Opened for a document that is no longer open, the dialog shows no facts and no labels.
     DDocumento fechado(t.get());
@@ -657,6 +662,7 @@ TEST_P(DetalhesTest, ReturnReleasedInStepsShowsItsSituationEachTime)
               QStringLiteral("%1 %2 %3 %4 fechado").arg(laboratorio).arg(motivoD).arg(kParecer, usuario));
     EXPECT_TRUE(lista(10).isEmpty());
     EXPECT_EQ(buscas, antes + 1) << "the returns tab is searched again";
+    EXPECT_EQ(s.lblStatus->text(), QStringLiteral("2 etiquetas desbloqueadas no documento DEV-800"));
 
     // Second step: the three still blocked, the rest; the record shows the first step's release.
     antes = buscas;
@@ -675,6 +681,7 @@ TEST_P(DetalhesTest, ReturnReleasedInStepsShowsItsSituationEachTime)
     });
     ASSERT_EQ(j.resultado, int(QDialog::Accepted));
     EXPECT_TRUE(bloqueadas(lotes).isEmpty());
+    EXPECT_EQ(s.lblStatus->text(), QStringLiteral("3 etiquetas desbloqueadas no documento DEV-800"));
     for (qint64 l : lotes.mid(2))
         EXPECT_EQ(liberacoes(registro, l), 1);
     EXPECT_EQ(fechamento(registro),

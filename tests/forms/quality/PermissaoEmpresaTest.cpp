@@ -473,4 +473,25 @@ TEST_P(PermissaoEmpresaTest, EveryWriteRechecksTheCompaniesItTouchesInsideItsTra
     EXPECT_EQ(l.gravadas, 1);
 }
 
+// The session's company (the host's DEFAULT COMPANY) fills the company field when the screen shows, with
+// its name as the field's exit gives it; one the user may not work with leaves the field empty, silently.
+TEST_P(PermissaoEmpresaTest, TheSessionsCompanyFillsTheCompanyFieldWhenPermitted)
+{
+    session->execute(QStringLiteral("SELECT set_empresa(2) FROM DUAL"), {});
+    mostraTela();
+    EXPECT_EQ(t->edtEmpresa->value(), 2);
+    EXPECT_EQ(
+        t->lblEmpresa->text(),
+        plant->scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KELDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2"))
+            .toString());
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+
+    retiraPermissoes();
+    session->execute(QStringLiteral("SELECT set_empresa(3) FROM DUAL"), {});
+    mostraTela();
+    EXPECT_TRUE(t->edtEmpresa->text().isEmpty());
+    EXPECT_EQ(t->lblEmpresa->text(), QStringLiteral("<Todas>"));
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(PermissaoEmpresaTest);

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -177,6 +178,33 @@ TEST_P(PesquisaEmFundoTest, ClosingTheScreenStopsItsSearch)
     s.B_Sair->click();
     ASSERT_TRUE(aguardaPesquisa(&s, 20000));
     EXPECT_LT(espera.elapsed(), 10000);
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
+}
+
+// The busy cursor covers the application while the search reads, and goes with it. A company changed
+// meanwhile cancels the search: neither the rows it was reading nor the ticked rows of the company left
+// stay on show.
+TEST_P(PesquisaEmFundoTest, ACompanyChangedWhileSearchingEmptiesTheGrids)
+{
+    TF_BloqueioProducao& s = telaComGrade();
+    const QString zero = s.Lbl_QtdeDocumentoSelecionado->text();
+    ASSERT_NE(s.Lbl_QtdeSelecionado->text(), zero);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    provoca(1, 0);
+    s.B_Localizar->click();
+    ASSERT_TRUE(s.PesquisaEmAndamento());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_EQ(s.Q_LoteEntrada->recordCount(), 5) << "the grid keeps its rows while the search reads";
+
+    s.edtEmpresa->setText(QStringLiteral("2"));
+    ASSERT_TRUE(aguardaPesquisa(&s, 20000));
+    EXPECT_FALSE(s.Q_LoteEntrada->active());
+    EXPECT_EQ(s.Lbl_QtdeSelecionado->text(), zero);
+    EXPECT_FALSE(s.B_Bloquear->isEnabled());
+    EXPECT_FALSE(s.B_ConsultaEtiqueta->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
 }
 
