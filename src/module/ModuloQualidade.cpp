@@ -218,13 +218,22 @@ void DBSync(std::intptr_t, void* handle, std::intptr_t)
     protegido([&] {
         TModuloQualidade* modulo = TModuloQualidade::instance();
         modulo->Carrega();
+        auto* sessao = static_cast<platform::Session*>(handle);
+        if (!sessao) {
+            // No session: nothing to adopt, and nothing for the error dialog to translate a message
+            // through (it asks the plant's database). The module lets go of the session it held and shows
+            // errors as they are, as before its first DBSync; the adoption refuses the handle.
+            platform::resetApplicationExceptionHandler();
+            DataModule_Library->AdotaSessao(sessao);
+            return;
+        }
         platform::setApplicationExceptionHandler([](const std::exception& e) {
             if (F_Erro)
                 F_Erro->Translate(nullptr, e);
             else
                 platform::Dialogs::current().error(QString::fromUtf8(e.what()));
         });
-        DataModule_Library->AdotaSessao(static_cast<platform::Session*>(handle));
+        DataModule_Library->AdotaSessao(sessao);
     });
 }
 
