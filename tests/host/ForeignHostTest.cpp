@@ -279,8 +279,7 @@ TEST(ForeignHost, TheModuleShowsOnlyItsThreeEntryPoints)
         if (r.captured(2) != QStringLiteral("UND")) defined << r.captured(3).section(QLatin1Char('@'), 0, 0);
     }
     defined.sort();
-    EXPECT_EQ(defined, (QStringList{QStringLiteral("DBSync"), QStringLiteral("Ex_F_BloqueioProducao"),
-                                    QStringLiteral("LibExit")}));
+    EXPECT_EQ(defined.join(QLatin1Char(' ')).toStdString(), "DBSync Ex_F_BloqueioProducao LibExit");
     EXPECT_FALSE(unique);
     const QRegularExpressionMatch runpath =
         QRegularExpression(QStringLiteral(R"(\((?:RUNPATH|RPATH)\)\s+.*\[(.*)\])")).match(out);
