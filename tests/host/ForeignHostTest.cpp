@@ -236,6 +236,19 @@ TEST_P(ForeignHostTest, RunsTwiceInOneProcessAndUnloadsCompletely)
         plantdb::removeHandOverRows(*database->handle());
         EXPECT_EQ(handOverRows(), 0);
     }
+
+    // A host that unloads the module without LibExit: what LibExit frees goes with the unload.
+    Module module;
+    ASSERT_TRUE(module.load());
+    w = Watch{};
+    w.closeScreens = false;
+    module.dbSync(0, database->handle(), 0);
+    module.openScreen(0, 0);
+    ASSERT_EQ(w.seen.size(), 1);
+    EXPECT_TRUE(module.unload());
+    EXPECT_TRUE(w.objects.at(0).isNull());
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(handOverRows(), 0);
     watch = nullptr;
 }
 
