@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -49,6 +50,24 @@ bool moduleMapped()
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly)) return false;
     return QString::fromLocal8Bit(maps.readAll()).contains(real);
+}
+
+// The addresses the module's file is mapped at, from the lowest to the highest.
+std::pair<quintptr, quintptr> moduleAddresses()
+{
+    const QString real = QFileInfo(modulePath()).canonicalFilePath();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    quintptr from = 0, to = 0;
+    if (!maps.open(QIODevice::ReadOnly)) return {0, 0};
+    for (const QString& line : QString::fromLocal8Bit(maps.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.endsWith(real)) continue;
+        const QString range = line.section(QLatin1Char(' '), 0, 0);
+        const quintptr a = range.section(QLatin1Char('-'), 0, 0).toULongLong(nullptr, 16);
+        const quintptr b = range.section(QLatin1Char('-'), 1, 1).toULongLong(nullptr, 16);
+        if (!from || a < from) from = a;
+        if (b > to) to = b;
+    }
+    return {from, to};
 }
 
 // A window the module showed, as the operator saw it.
@@ -135,12 +154,22 @@ struct Module
         return dbSync && openScreen && libExit;
     }
     // Unloads it, and tells whether it is really gone from the process.
+    // Unloads it, and tells whether it is really gone from the process. Where it was stays unusable for
+    // the rest of the process: the next load lands elsewhere, and whatever still pointed into the old
+    // one (a callback, a text the process kept) fails at once instead of finding the new copy there.
     bool unload()
     {
+        const auto [from, to] = moduleAddresses();
         EXPECT_EQ(dlclose(std::exchange(library, nullptr)), 0) << dlerror();
         void* still = dlopen(modulePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
         if (still) dlclose(still);
-        return !still && !moduleMapped();
+        if (still || moduleMapped()) return false;
+        if (from && to > from) {
+            void* fence = mmap(reinterpret_cast<void*>(from), to - from, PROT_NONE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            EXPECT_NE(fence, MAP_FAILED);
+        }
+        return true;
     }
 };
 
