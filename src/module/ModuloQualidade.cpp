@@ -79,9 +79,9 @@ void Encerra()
     }
 }
 
-// Qt's libraries register with one another as they start (QtWidgets its accessibility factory with
-// QtGui, QtGui and QtWidgets their value types with QtCore) and take none of it back when they are
-// unloaded; Qt's own plugin loader never unloads a library for that reason. The Qt libraries the module
+// Qt's libraries register with one another as they start (QtWidgets, for one, its accessibility
+// factory with QtGui) and do not all take it back when they are unloaded; Qt's own plugin loader never
+// unloads a library for that reason. The Qt libraries the module
 // brings into a host that had none stay loaded for good, with whatever they depend on: only the
 // module's own code leaves the process at dlclose.
 void mantemQtCarregado()
