@@ -116,12 +116,13 @@ void TDataModule_Library::CarregaTraducao(const QString& path)
 
 void TDataModule_Library::AdotaSessao(platform::Session* handle)
 {
-    if (!handle) throw platform::Exception(QStringLiteral("Sessão de banco de dados inválida."));
     Database1->closeDatasets();
     // An own connection closes here; a session adopted before is the host's, which may already have
     // closed it: nothing more runs on it.
     if (!Database1->adopted()) DeixaSessao();
     Database1->close();
+    // A handle that is no session is refused here ("Sessão de banco de dados inválida."), as one of
+    // another context would be: the connection stays closed, and holds nothing the host may have freed.
     Database1->adopt(handle);
     ConferePapelOperador();
     const QString parametros = LeParametrosSessao();

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <dlfcn.h>
+#include <libpq-fe.h>
+#include <memory>
 
 namespace {
 
@@ -48,15 +50,58 @@ bool removeHandOver(platform::Database& database)
     }
 }
 
+// The user named in a PostgreSQL connection string (key=value words or a URI), empty when it names none.
+// libpq reads it as it would to connect.
+QString userInConnectionString(const QString& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (error) PQfreemem(error);
+    if (!options) return {};
+    QString found;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "user") == 0 && o->val) found = QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    return found;
+}
+
+// Who the host works as: the --user given; else, on PostgreSQL, the user the connection string names;
+// else the setting db_user.
+QString databaseUser(const QString& option, const QString& conninfo)
+{
+    if (!option.isEmpty()) return option;
+    if (!conninfo.isEmpty()) {
+        const QString named = userInConnectionString(conninfo);
+        if (!named.isEmpty()) return named;
+    }
+    return platform::InstallationSettings::value(QStringLiteral("db_user"));
+}
+
+// The picture of cycle `cycle` of a --repeat run: the file given for the first, then file-cycle2.png, ...
+QString cycleFile(const QString& file, int cycle)
+{
+    if (cycle == 1) return file;
+    return QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
+           QStringLiteral("-cycle%1.png").arg(cycle);
+}
+
 // Saves a picture of every window the module shows (the screen, and any message or error dialog
 // raised over it) and closes it; the first picture goes to `file`, later ones to file-2.png, ...
-// Stops once the screen itself has been taken.
-void arrangeScreenshot(const QString& file)
+// Stops once the screen itself has been taken. Deleting the returned object ends the watch.
+std::unique_ptr<QObject> arrangeScreenshot(const QString& file)
 {
-    auto* timer = new QTimer(qApp);
-    auto* seen = new QHash<QWidget*, int>;
-    auto* taken = new int(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, seen, taken, file] {
+    auto watch = std::make_unique<QObject>();
+    auto* timer = new QTimer(watch.get());
+    auto seen = std::make_shared<QHash<QWidget*, int>>();
+    auto taken = std::make_shared<int>(0);
+    // Never wait forever on a screen that does not appear.
+    auto* watchdog = new QTimer(watch.get());
+    watchdog->setSingleShot(true);
+    QObject::connect(watchdog, &QTimer::timeout, [] {
+        fail(QStringLiteral("a tela não apareceu a tempo"));
+        std::_Exit(3);
+    });
+    QObject::connect(timer, &QTimer::timeout, watch.get(), [timer, watchdog, seen, taken, file] {
         QWidget* target = QApplication::activeModalWidget();
         if (!target) {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -81,14 +126,84 @@ void arrangeScreenshot(const QString& file)
         const bool screen = target->windowTitle() == QStringLiteral("Controle de Qualidade");
         seen->remove(target);
         target->close();
-        if (screen) timer->stop();
+        if (screen) {
+            timer->stop();
+            watchdog->stop();
+        }
     });
     timer->start(150);
-    // Never wait forever on a screen that does not appear.
-    QTimer::singleShot(60000, qApp, [] {
-        fail(QStringLiteral("a tela não apareceu a tempo"));
-        std::_Exit(3);
-    });
+    watchdog->start(60000);
+    return watch;
+}
+
+// Leaves the module its hand-over rows, read (and consumed) by it on this same session.
+bool leaveHandOver(platform::Database& database, const QStringList& rows)
+{
+    try {
+        platform::Query q(nullptr, database.alias());
+        q.setSql({QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value)"),
+                  QStringLiteral("VALUES (:name, :valor, :ordem)")});
+        int order = 0;
+        for (const QString& row : rows) {
+            const qsizetype eq = row.indexOf(QLatin1Char('='));
+            if (eq <= 0) {
+                fail(QStringLiteral("parâmetro sem '=': %1").arg(row));
+                removeHandOver(database);
+                return false;
+            }
+            q.paramByName(QStringLiteral("name")).setText(QStringLiteral("*BDE*") + row.left(eq));
+            q.paramByName(QStringLiteral("valor")).setText(row.mid(eq + 1));
+            q.paramByName(QStringLiteral("ordem")).setInteger(++order);
+            q.execSQL();
+        }
+        return true;
+    } catch (const platform::Exception& e) {
+        fail(e.message());
+        removeHandOver(database);
+        return false;
+    }
+}
+
+struct Cycle
+{
+    QString modulePath;
+    QStringList handOver;
+    bool modeless = false;
+    QString screenshot; // empty: none
+};
+
+// One run of the module as the suite drives it: hand-over rows, load, DBSync, the screen, LibExit,
+// unload, and the rows gone. Returns the host's exit code.
+int runModule(QApplication& app, platform::Database& database, const Cycle& cycle)
+{
+    if (!leaveHandOver(database, cycle.handOver)) return 2;
+    void* library = dlopen(cycle.modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        fail(QStringLiteral("não foi possível carregar o módulo %1: %2")
+                 .arg(cycle.modulePath, QString::fromLocal8Bit(dlerror())));
+        removeHandOver(database);
+        return 2;
+    }
+    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
+    auto openScreen = reinterpret_cast<ExFn>(dlsym(library, "Ex_F_BloqueioProducao"));
+    auto libExit = reinterpret_cast<LibExitFn>(dlsym(library, "LibExit"));
+    if (!dbSync || !openScreen || !libExit) {
+        fail(QStringLiteral("o módulo %1 não exporta DBSync, Ex_F_BloqueioProducao e LibExit")
+                 .arg(cycle.modulePath));
+        dlclose(library);
+        removeHandOver(database);
+        return 2;
+    }
+
+    std::unique_ptr<QObject> capture;
+    if (!cycle.screenshot.isEmpty()) capture = arrangeScreenshot(cycle.screenshot);
+    dbSync(0, database.handle(), 0);
+    openScreen(0, cycle.modeless ? 0 : 1);
+    if (cycle.modeless && !QApplication::topLevelWidgets().isEmpty()) app.exec();
+    capture.reset();
+    libExit();
+    dlclose(library);
+    return removeHandOver(database) ? 0 : 2;
 }
 
 // The module beside the host, as the build lays them out; else in the installation's library folder,
@@ -141,12 +256,18 @@ int main(int argc, char** argv)
                                         QStringLiteral("FILE"));
     const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module's shared library."),
                                     QStringLiteral("PATH"));
+    const QCommandLineOption repeat(
+        QStringLiteral("repeat"),
+        QStringLiteral(
+            "Run the whole cycle (hand-over rows, load, DBSync, screen, LibExit, unload) N times in "
+            "this process; with --screenshot, one picture per cycle (FILE, FILE-cycle2.png, ...)."),
+        QStringLiteral("N"), QStringLiteral("1"));
     // Hidden: raises an error in the module's first event after the screen opens, to see the error dialog.
     QCommandLineOption failure(QStringLiteral("falha-teste"),
                                QStringLiteral("Raise this error inside the module."), QStringLiteral("TEXT"));
     failure.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions(
-        {sqlite, postgres, user, language, company, param, modeless, screenshot, module, failure});
+        {sqlite, postgres, user, language, company, param, modeless, screenshot, module, repeat, failure});
     parser.process(app);
 
     // A language or company that is no whole number in its range would reach the module as garbage.
@@ -163,6 +284,14 @@ int main(int argc, char** argv)
             QStringLiteral("--company aceita o código de uma empresa (um número inteiro maior que zero), não "
                            "\"%1\".")
                 .arg(parser.value(company)));
+        return 2;
+    }
+
+    const int repeatCount = parser.value(repeat).trimmed().toInt(&ok);
+    if (!ok || repeatCount < 1) {
+        fail(QStringLiteral(
+                 "--repeat aceita um número de vezes (um número inteiro maior que zero), não \"%1\".")
+                 .arg(parser.value(repeat)));
         return 2;
     }
 
@@ -194,9 +323,8 @@ int main(int argc, char** argv)
                 QStringLiteral("demo_plant"), QDir(exeDir).filePath(QStringLiteral("../demo-plant")));
         server = QDir::cleanPath(QFileInfo(server).absoluteFilePath());
     }
-    const QString userName = parser.isSet(user)
-                                 ? parser.value(user)
-                                 : platform::InstallationSettings::value(QStringLiteral("db_user"));
+    const QString userName = databaseUser(parser.isSet(user) ? parser.value(user) : QString(),
+                                          parser.isSet(postgres) ? parser.value(postgres) : QString());
 
     plantdb::installSqliteRoutines();
     platform::Database database(QStringLiteral("Host_Base"));
@@ -221,60 +349,23 @@ int main(int argc, char** argv)
     };
     try {
         database.open();
-        // Hand-over rows, read (and consumed) by the module on this same session.
-        QStringList rows{QStringLiteral("LANGUAGE=") + parser.value(language),
-                         QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + userName,
-                         QStringLiteral("DEFAULT COMPANY=") + parser.value(company)};
-        rows << parser.values(param);
-        platform::Query q(nullptr, QStringLiteral("Host_Base"));
-        q.setSql({QStringLiteral("INSERT INTO kelda.kelda_session (name, c_value, n_value)"),
-                  QStringLiteral("VALUES (:name, :valor, :ordem)")});
-        int order = 0;
-        for (const QString& row : std::as_const(rows)) {
-            const qsizetype eq = row.indexOf(QLatin1Char('='));
-            if (eq <= 0) {
-                fail(QStringLiteral("parâmetro sem '=': %1").arg(row));
-                removeHandOver(database);
-                return 2;
-            }
-            q.paramByName(QStringLiteral("name")).setText(QStringLiteral("*BDE*") + row.left(eq));
-            q.paramByName(QStringLiteral("valor")).setText(row.mid(eq + 1));
-            q.paramByName(QStringLiteral("ordem")).setInteger(++order);
-            q.execSQL();
-        }
     } catch (const platform::Exception& e) {
         fail(e.message());
         removeHandOver(database);
         return 2;
     }
+    // Hand-over rows, read (and consumed) by the module on this same session.
+    QStringList rows{QStringLiteral("LANGUAGE=") + parser.value(language),
+                     QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + userName,
+                     QStringLiteral("DEFAULT COMPANY=") + parser.value(company)};
+    rows << parser.values(param);
 
     const QString modulePath = parser.isSet(module) ? parser.value(module) : defaultModulePath(exeDir);
-    void* library = dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        fail(QStringLiteral("não foi possível carregar o módulo %1: %2")
-                 .arg(modulePath, QString::fromLocal8Bit(dlerror())));
-        removeHandOver(database);
-        return 2;
-    }
-    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
-    auto openScreen = reinterpret_cast<ExFn>(dlsym(library, "Ex_F_BloqueioProducao"));
-    auto libExit = reinterpret_cast<LibExitFn>(dlsym(library, "LibExit"));
-    if (!dbSync || !openScreen || !libExit) {
-        fail(QStringLiteral("o módulo %1 não exporta DBSync, Ex_F_BloqueioProducao e LibExit")
-                 .arg(modulePath));
-        dlclose(library);
-        removeHandOver(database);
-        return 2;
-    }
-
-    if (parser.isSet(screenshot)) arrangeScreenshot(parser.value(screenshot));
     if (parser.isSet(failure)) qputenv("QC_FALHA_TESTE", parser.value(failure).toUtf8());
-
-    dbSync(0, database.handle(), 0);
-    const bool isModeless = parser.isSet(modeless);
-    openScreen(0, isModeless ? 0 : 1);
-    if (isModeless && !QApplication::topLevelWidgets().isEmpty()) app.exec();
-    libExit();
-    dlclose(library);
-    return removeHandOver(database) ? 0 : 2;
+    for (int n = 1; n <= repeatCount; ++n) {
+        const Cycle cycle{modulePath, rows, parser.isSet(modeless),
+                          parser.isSet(screenshot) ? cycleFile(parser.value(screenshot), n) : QString()};
+        if (const int code = runModule(app, database, cycle)) return code;
+    }
+    return 0;
 }

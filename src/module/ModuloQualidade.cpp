@@ -10,7 +10,12 @@
 #include <platform/widgets/EventGuard.h>
 
 #include <QApplication>
+#include <QPrintDialog>
+#include <QSoundEffect>
 #include <QTimer>
+#include <clocale>
+#include <dlfcn.h>
+#include <string>
 #include <utility>
 
 #include <platform/core/Exception.h>
@@ -24,6 +29,71 @@ template <typename T> void libera(T*& global)
     T* objeto = global;
     global = nullptr;
     delete objeto;
+}
+
+// The application object the module made for a host that has none (a host not written with Qt): the
+// screens need one. It lives until LibExit, so that nothing of the module stays in the process once the
+// host unloads it; a host's own application object is the host's and stays.
+QApplication* aplicacaoDoModulo = nullptr;
+int argcAplicacao = 1;
+char nomeAplicacao[] = "ControleQualidade";
+char* argvAplicacao[] = {nomeAplicacao, nullptr};
+
+// Every export starts here: whether the module has an application object to show its windows under.
+bool garanteAplicacao()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        // Qt sets the C library's locale from the environment as it starts; the host's stays as it was.
+        const std::string localeDoHost = std::setlocale(LC_ALL, nullptr);
+        aplicacaoDoModulo = new QApplication(argcAplicacao, argvAplicacao);
+        std::setlocale(LC_ALL, localeDoHost.c_str());
+        // Closing the last screen ends the screen, never the host.
+        QApplication::setQuitOnLastWindowClosed(false);
+        return true;
+    }
+    if (qobject_cast<QApplication*>(app)) return true;
+    // A Qt host without widgets (a console program): no window can exist in it, and making one would
+    // end the process.
+    qCritical("ControleQualidade: o programa hospedeiro não tem um QApplication; o módulo não abre telas.");
+    return false;
+}
+
+// What LibExit undoes, in this order: the screens still open (their queries run on the data module's
+// database), the busy notice, the three global objects, the exception handler, the module's state (so
+// that a later DBSync loads it again) and the application object the module made. Nothing the module
+// registered in the process is left pointing into its code when the host unloads it.
+void Encerra()
+{
+    if (moduloAtual) moduloAtual->liberaTelas();
+    platform::BusyNotice::uninstall();
+    libera(F_PesquisaGlobal5);
+    libera(F_Erro);
+    libera(DataModule_Library);
+    platform::resetApplicationExceptionHandler();
+    TModuloQualidade::destroy();
+    if (aplicacaoDoModulo) {
+        // Objects left to the event loop to delete go before the loop does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete std::exchange(aplicacaoDoModulo, nullptr);
+    }
+}
+
+// Qt's libraries register with one another as they start (QtWidgets, for one, its accessibility
+// factory with QtGui) and do not all take it back when they are unloaded; Qt's own plugin loader never
+// unloads a library for that reason. The Qt libraries the module
+// brings into a host that had none stay loaded for good, with whatever they depend on: only the
+// module's own code leaves the process at dlclose.
+void mantemQtCarregado()
+{
+    for (const void* simbolo : {static_cast<const void*>(&QApplication::staticMetaObject),
+                                static_cast<const void*>(&QPrintDialog::staticMetaObject),
+                                static_cast<const void*>(&QSoundEffect::staticMetaObject)}) {
+        Dl_info info{};
+        if (!dladdr(simbolo, &info) || !info.dli_fname) continue;
+        if (void* biblioteca = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(biblioteca);
+    }
 }
 
 // Nothing may cross the host's call: what escapes goes to the module's exception handler.
@@ -120,18 +190,22 @@ void MostraTela(QDialog* tela, bool modal)
 }
 
 namespace {
-// The load: runs once, as soon as the library is in a process that has its application object.
+// The load: runs once, as soon as the library is in a process that has its application object; in a
+// host without one, the first export makes it and loads.
 struct Carga
 {
     Carga()
     {
-        if (QApplication::instance()) TModuloQualidade::instance()->Carrega();
+        mantemQtCarregado();
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            TModuloQualidade::instance()->Carrega();
     }
-    // A host that ends without LibExit and after its application object is gone leaves widgets that
-    // can no longer be destroyed: the process is ending and takes them with it.
+    // A host that unloads the module without LibExit: what LibExit would free goes now, while the code
+    // is still there. One that ends after its application object is gone leaves widgets that can no
+    // longer be destroyed: the process is ending and takes them with it.
     ~Carga()
     {
-        if (QApplication::instance()) TModuloQualidade::destroy();
+        if (QCoreApplication::instance()) Encerra();
     }
 } carga;
 } // namespace
@@ -140,21 +214,32 @@ extern "C" {
 
 void DBSync(std::intptr_t, void* handle, std::intptr_t)
 {
+    if (!garanteAplicacao()) return;
     protegido([&] {
         TModuloQualidade* modulo = TModuloQualidade::instance();
         modulo->Carrega();
+        auto* sessao = static_cast<platform::Session*>(handle);
+        if (!sessao) {
+            // No session: nothing to adopt, and nothing for the error dialog to translate a message
+            // through (it asks the plant's database). The module lets go of the session it held and shows
+            // errors as they are, as before its first DBSync; the adoption refuses the handle.
+            platform::resetApplicationExceptionHandler();
+            DataModule_Library->AdotaSessao(sessao);
+            return;
+        }
         platform::setApplicationExceptionHandler([](const std::exception& e) {
             if (F_Erro)
                 F_Erro->Translate(nullptr, e);
             else
                 platform::Dialogs::current().error(QString::fromUtf8(e.what()));
         });
-        DataModule_Library->AdotaSessao(static_cast<platform::Session*>(handle));
+        DataModule_Library->AdotaSessao(sessao);
     });
 }
 
 void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
 {
+    if (!garanteAplicacao()) return;
     protegido([&] {
         TModuloQualidade::instance()->Carrega();
         auto* tela = new TF_BloqueioProducao;
@@ -178,14 +263,7 @@ void Ex_F_BloqueioProducao(std::intptr_t, unsigned char modal)
 
 void LibExit()
 {
-    // Screens left open go first: their queries run on the data module's database.
-    if (moduloAtual) moduloAtual->liberaTelas();
-    // The handler is code of this library, which the host may unload next.
-    platform::BusyNotice::uninstall();
-    libera(F_PesquisaGlobal5);
-    libera(F_Erro);
-    libera(DataModule_Library);
-    platform::resetApplicationExceptionHandler();
+    Encerra();
 }
 
 } // extern "C"

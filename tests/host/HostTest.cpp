@@ -1,4 +1,5 @@
 // The built host loads the built module from disk, as an operator starts it.
+#include <tests/support/LabelFixture.h>
 #include <tests/support/TestPlant.h>
 
 #include <QCoreApplication>
@@ -70,6 +71,35 @@ TEST(Host, OpensTheScreenOnADemoPlantAndSavesItsPicture)
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 640);
     EXPECT_GE(image.height(), 400);
+}
+
+// The whole cycle, from the hand-over rows to the unloaded module, three times in one process: each
+// cycle's screen is pictured, and the rows are gone at the end.
+TEST(Host, RepeatsTheWholeCycleInOneProcess)
+{
+    QTemporaryDir dir;
+    const QString plant = dir.filePath(QStringLiteral("plant"));
+    ASSERT_EQ(run(QStringLiteral("qc-plant"),
+                  {QStringLiteral("create"), QStringLiteral("--sqlite"), plant, QStringLiteral("--labels"),
+                   QStringLiteral("50")},
+                  settings(dir))
+                  .exitCode,
+              0);
+    const QString shot = dir.filePath(QStringLiteral("tela.png"));
+    const Outcome host = run(QStringLiteral("qc-host"),
+                             {QStringLiteral("--sqlite"), plant, QStringLiteral("--repeat"),
+                              QStringLiteral("3"), QStringLiteral("--screenshot"), shot},
+                             settings(dir));
+    ASSERT_EQ(host.exitCode, 0) << host.err.toStdString();
+    for (const QString& name :
+         {QStringLiteral("tela.png"), QStringLiteral("tela-cycle2.png"), QStringLiteral("tela-cycle3.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(host.out.contains(dir.filePath(name) + QStringLiteral(" (Controle de Qualidade)")))
+            << host.out.toStdString();
+        const QImage image(dir.filePath(name));
+        EXPECT_GE(image.width(), 640);
+    }
+    EXPECT_EQ(host.out.count(QStringLiteral("screenshot: ")), 3) << host.out.toStdString();
 }
 
 TEST(Host, AnErrorInsideTheModuleShowsTheErrorDialogAndTheHostGoesOn)
@@ -230,6 +260,8 @@ TEST(Host, RefusesOptionsOutOfTheirRangeAndTellsItsVersion)
         {QStringLiteral("--company"), QStringLiteral("abc")},
         {QStringLiteral("--company"), QStringLiteral("0")},
         {QStringLiteral("--company"), QStringLiteral("-3")},
+        {QStringLiteral("--repeat"), QStringLiteral("0")},
+        {QStringLiteral("--repeat"), QStringLiteral("duas")},
     };
     for (const QStringList& c : cases) {
         SCOPED_TRACE(c.join(QLatin1Char(' ')).toStdString());
@@ -244,6 +276,62 @@ TEST(Host, RefusesOptionsOutOfTheirRangeAndTellsItsVersion)
     const Outcome version = run(QStringLiteral("qc-host"), {QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith(QStringLiteral("qc-host 1."))) << version.out.toStdString();
+}
+
+// The login a PostgreSQL connection string names is the one the host works as, in key=value words or as
+// a URI, whatever user the settings name; --user, when given, wins over it.
+TEST(HostPostgreSQL, WorksAsTheUserTheConnectionStringNamesUnlessOneIsGiven)
+{
+    if (!TestPlant::postgresAvailable())
+        GTEST_SKIP() << "QC_TEST_PG not set: run the tests through scripts/test";
+    TestPlant plant(Backend::PostgreSQL);
+    const LabelFixture fixture(plant); // company 1, for the operator to work with
+    const QString login = QStringLiteral("qc_anfitriao_%1").arg(QCoreApplication::applicationPid());
+    plant.connectAs(login, TestPlant::Papel::Operador);
+    plant.sql(QStringLiteral("INSERT INTO KELDA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (?, 1)"),
+              {login.toUpper()});
+    // The settings name a user the server does not know.
+    QTemporaryDir dir;
+    {
+        QFile f(settings(dir));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\ndb_user=qc_ninguem\n");
+    }
+    const auto word = [&](const char* key) {
+        return QRegularExpression(QStringLiteral("(?:^|\\s)%1=(\\S+)").arg(QLatin1String(key)))
+            .match(plant.serverName())
+            .captured(1);
+    };
+    const QString uri = QStringLiteral("postgresql://%1@%2:%3/%4")
+                            .arg(login, word("host"), word("port"),
+                                 plant.serverName().section(QStringLiteral("dbname="), -1));
+    struct Case
+    {
+        QStringList args;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--postgres"), plant.serverName() + QStringLiteral(" user=") + login}, true},
+        {{QStringLiteral("--postgres"), uri}, true},
+        {{QStringLiteral("--postgres"), uri, QStringLiteral("--user"), QStringLiteral("qc_outro_ninguem")},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Outcome host = run(
+            QStringLiteral("qc-host"),
+            c.args + QStringList{QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("tela.png"))},
+            settings(dir), {{QStringLiteral("QC_ROLE_PASSWORD"), testRolePassword()}});
+        if (c.opens) {
+            EXPECT_EQ(host.exitCode, 0) << host.err.toStdString();
+            EXPECT_TRUE(host.out.contains(QStringLiteral("(Controle de Qualidade)")))
+                << host.out.toStdString();
+        } else {
+            EXPECT_EQ(host.exitCode, 2);
+            EXPECT_TRUE(host.err.contains(QStringLiteral("qc_outro_ninguem"))) << host.err.toStdString();
+        }
+        EXPECT_FALSE(host.err.contains(QStringLiteral("qc_ninguem\""))) << host.err.toStdString();
+    }
 }
 
 class HostPlantTest : public PlantTest

@@ -204,6 +204,22 @@ TEST_P(ModuloTest, SecondDBSyncRunsTheWholeAdoptionAgain)
     EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
 }
 
+// A handle that is no session is refused with a message of its own, shown as it is: the error dialog's
+// translation would ask the database the handle should have given. The session held before is let go
+// (the host may have freed it), and the next DBSync with a session adopts it as the first did.
+TEST_P(ModuloTest, ANullHandleIsAnInvalidSessionAndLetsTheOldOneGo)
+{
+    ASSERT_TRUE(DataModule_Library->Database1->adopted());
+    DBSync(0, nullptr, 0);
+    EXPECT_EQ(dialogs.record, QStringList{QStringLiteral("error: Sessão de banco de dados inválida.")});
+    EXPECT_FALSE(DataModule_Library->Database1->connected());
+    DBSync(0, host.get(), 0);
+    EXPECT_TRUE(DataModule_Library->Database1->adopted());
+    EXPECT_EQ(DataModule_Library->Database1->handle(), host.get());
+    EXPECT_TRUE(openScreen(false));
+    EXPECT_EQ(dialogs.record.size(), 1);
+}
+
 // After a run the host's session holds nothing of the module's: its key lists went at LibExit and the
 // hand-over rows when they were read. The session itself goes on.
 TEST_P(ModuloTest, LeavesNoRowsOnTheHostsSession)

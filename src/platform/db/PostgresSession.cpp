@@ -260,7 +260,8 @@ public:
         // in place instead of moving them to ever larger blocks.
         if (rs.rowCount() > 1024) {
             if (m_lastRows.size() >= 64) m_lastRows.clear();
-            m_lastRows.insert(key, rs.rowCount());
+            // A copy of its own: the text may be a literal of a library unloaded before this session ends.
+            m_lastRows.insert(QString(key.constData(), key.size()), rs.rowCount());
         }
         return rs;
     }

@@ -439,7 +439,9 @@ private:
         if (!stmt) // an empty statement
             throw Exception(QStringLiteral("Comando SQL vazio."));
         if (m_cache.size() >= 64) finalizeCache();
-        m_cache.emplace(sql, stmt);
+        // The text may be a literal of a library that is unloaded while this session lives on (the module,
+        // on a host's session): the cache keeps a copy of its own.
+        m_cache.emplace(QString(sql.constData(), sql.size()), stmt);
         return stmt;
     }
 

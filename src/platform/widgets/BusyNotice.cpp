@@ -35,15 +35,26 @@ Wait& wait()
     return instance;
 }
 
-void endWait()
+// Ends the wait. The notice and its watch are normally deleted by the event loop, since the watch's
+// own timeout may be what ends the wait; `now` deletes them at once, for a caller about to be unloaded
+// (their connections run this code).
+void endWait(bool now = false)
 {
     Wait& w = wait();
     if (!w.active) return;
     w.active = false;
-    if (w.watch) w.watch->deleteLater();
+    if (w.watch) {
+        if (now)
+            delete w.watch.data();
+        else
+            w.watch->deleteLater();
+    }
     if (w.notice) {
         w.notice->hide();
-        w.notice->deleteLater();
+        if (now)
+            delete w.notice.data();
+        else
+            w.notice->deleteLater();
     }
     // The next wait has a notice of its own, also before these are gone.
     w.watch = nullptr;
@@ -111,7 +122,7 @@ void BusyNotice::install()
 void BusyNotice::uninstall()
 {
     setBusyHandler({});
-    endWait();
+    endWait(true);
 }
 
 } // namespace platform
