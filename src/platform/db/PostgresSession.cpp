@@ -11,12 +11,24 @@
 #include <QThread>
 #include <libpq-fe.h>
 
+#include <charconv>
+#include <cstring>
 #include <exception>
 #include <optional>
 
 namespace platform {
 
 namespace {
+
+// The server writes numbers with a decimal point whatever the workstation's locale; strtod would read
+// them in the process's C locale, which a Qt application takes from the environment, so "12.5" would be
+// 12 on a workstation whose decimal separator is a comma.
+double readDouble(const char* text)
+{
+    double value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
 
 // Type oids of the built-in types the module reads.
 enum : Oid {
@@ -233,7 +245,7 @@ public:
                         rows->integer(c, oids[size_t(c)] == BoolOid ? qint64(s[0] == 't') : qint64(atoll(s)));
                         break;
                     case FieldType::Float:
-                        rows->real(c, strtod(s, nullptr));
+                        rows->real(c, readDouble(s));
                         break;
                     case FieldType::DateTime: {
                         // Seconds' fractions and a zone, when a column has them, are not read.

@@ -5,6 +5,10 @@
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
+#include <clocale>
+
 using platform::Database;
 using platform::Query;
 
@@ -123,6 +127,40 @@ TEST_P(QueryTest, EngineErrorsCarryTheirCode)
             << e.code().toStdString();
         EXPECT_TRUE(e.message().startsWith(e.code() + QStringLiteral(": ")));
     }
+}
+
+// A Qt application takes the process's C locale from the environment: on a workstation whose decimal
+// separator is a comma, numbers the server sends ("12.5") must still read as they were written.
+TEST_P(QueryTest, NumbersReadTheSameUnderACommaLocale)
+{
+    QTemporaryDir locales;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("localedef"),
+                                {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"),
+                                 QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("pt_BR.UTF-8"))}),
+              0)
+        << "localedef (Debian package locales) makes the workstation's locale";
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "pt_BR.UTF-8"), nullptr);
+    struct Volta
+    {
+        std::string locale;
+        ~Volta()
+        {
+            std::setlocale(LC_NUMERIC, locale.c_str());
+            qunsetenv("LOCPATH");
+        }
+    } volta{before};
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    Query q(nullptr, AliasBanco);
+    q.setSql({QStringLiteral("SELECT CAST(12.5 AS NUMERIC(10,3)) N, CAST(:F AS DOUBLE PRECISION) F,"),
+              QStringLiteral("       CAST(-6217.657 AS DOUBLE PRECISION) W FROM DUAL")});
+    q.paramByName(QStringLiteral("F")).setFloat(0.125);
+    q.open();
+    EXPECT_DOUBLE_EQ(q.asFloat(QStringLiteral("N")), 12.5);
+    EXPECT_DOUBLE_EQ(q.asFloat(QStringLiteral("F")), 0.125);
+    EXPECT_DOUBLE_EQ(q.asFloat(QStringLiteral("W")), -6217.657);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(QueryTest);
