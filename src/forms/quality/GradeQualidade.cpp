@@ -162,7 +162,8 @@ namespace {
 // that shows it.
 QString NomePlanilha(QWidget* grade)
 {
-    for (QWidget* pagina = grade; pagina; pagina = pagina->parentWidget()) {
+    // Only within the grid's own window: a dialog opened from a tab is not on that tab.
+    for (QWidget* pagina = grade; pagina && !pagina->isWindow(); pagina = pagina->parentWidget()) {
         QWidget* pilha = pagina->parentWidget();
         auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr;
         const int aba = abas ? abas->indexOf(pagina) : -1;
