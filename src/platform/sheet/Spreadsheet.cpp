@@ -11,9 +11,12 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -243,12 +246,30 @@ bool writeXlsx(const QString& path, const SheetContent& content, const WriteProg
     }
     if (limit.reached()) throw Exception(writeFailure(path, kTooLarge));
     if (error) throw Exception(writeFailure(path, xlsxReason(error)));
-    // The last report comes before the workbook is put together, which cannot be stopped.
-    if (progress && !progress(rows.size())) return false;
 
     // Closing writes the file and frees the workbook, whatever the outcome.
-    error = workbook_close(owner.workbook);
-    owner.workbook = nullptr;
+    if (progress) {
+        // On a large grid closing is the longest step (the rows are compressed into the file), and it has
+        // no way in. It runs beside, while the caller keeps hearing that every row is written, so that its
+        // window keeps painting and a cancel is still heard: the finished workbook is then thrown away.
+        std::atomic<bool> closed = false;
+        bool stopped = false;
+        {
+            const std::jthread closer([&] {
+                error = workbook_close(owner.workbook);
+                owner.workbook = nullptr;
+                closed = true;
+            });
+            while (!closed) {
+                if (!stopped && !progress(rows.size())) stopped = true;
+                if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            }
+        }
+        if (stopped) return false;
+    } else {
+        error = workbook_close(owner.workbook);
+        owner.workbook = nullptr;
+    }
     if (limit.reached()) throw Exception(writeFailure(path, kTooLarge));
     if (error) throw Exception(writeFailure(path, xlsxReason(error)));
     target.commit();

@@ -20,7 +20,8 @@ struct SheetContent
     QStringList masks;
 };
 
-// Told after each batch of rows with how many rows are written so far; false stops the writing.
+// Told after each batch of rows with how many rows are written so far, then with the full count while
+// the file is finished (over and over, as long as that takes); false stops the writing.
 using WriteProgress = std::function<bool(qsizetype rowsWritten)>;
 
 // How many rows go between two progress reports.

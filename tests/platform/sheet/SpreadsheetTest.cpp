@@ -388,7 +388,11 @@ TEST_P(SpreadsheetTest, AFileSizeLimitIsAReportedFailureThatLeavesNoFileBehind)
     const QByteArray previous("planilha anterior");
     for (const rlim_t limit : {rlim_t(4096), rlim_t(48 * 1024)}) {
         SCOPED_TRACE(testing::Message() << "limit " << limit);
-        for (const bool replacing : {false, true}) {
+        // With a progress to tell, the .xlsx file is finished beside the caller.
+        for (const auto& [replacing, followed] : {std::pair{false, false}, std::pair{true, false},
+                                                  std::pair{false, true}, std::pair{true, true}}) {
+            SCOPED_TRACE(testing::Message()
+                         << (replacing ? "replacing" : "new") << (followed ? ", followed" : ""));
             QDir(dir.path()).removeRecursively();
             QDir().mkpath(dir.path());
             if (replacing) {
@@ -403,10 +407,13 @@ TEST_P(SpreadsheetTest, AFileSizeLimitIsAReportedFailureThatLeavesNoFileBehind)
                 setrlimit(RLIMIT_FSIZE, &fileSize);
                 int outcome = 2; // written in full: the limit went unnoticed
                 try {
-                    GetParam().write(file(),
-                                     {QStringLiteral("Código"), QStringLiteral("Descrição"),
-                                      QStringLiteral("Peso"), QStringLiteral("Fração")},
-                                     rows);
+                    const QStringList captions{QStringLiteral("Código"), QStringLiteral("Descrição"),
+                                               QStringLiteral("Peso"), QStringLiteral("Fração")};
+                    if (followed)
+                        GetParam().writeSheet(file(), {{}, captions, rows, {}},
+                                              [](qsizetype) { return true; });
+                    else
+                        GetParam().write(file(), captions, rows);
                 } catch (const platform::Exception& e) {
                     const bool named = e.message().startsWith(
                                            QStringLiteral("Não foi possível gravar o arquivo \"") + file()) &&
@@ -516,12 +523,19 @@ TEST_P(SpreadsheetTest, ProgressReportsRowBatchesAndAStopLeavesNoFile)
         reported << n;
         return true;
     }));
+    // The full count may come again while the file is finished.
+    while (reported.size() > expected.size() && reported.constLast() == rows.size())
+        reported.removeLast();
     EXPECT_EQ(reported, expected);
     EXPECT_EQ(GetParam().rowCount(file()), 6001);
 
+    // Stopped among the rows, and once they are all written (.xlsx: while its file is being finished).
     const QByteArray previous("planilha anterior");
-    for (const bool replacing : {false, true}) {
-        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+    for (const auto& [replacing, stopAt] :
+         {std::pair{false, qsizetype(3000)}, std::pair{true, qsizetype(3000)}, std::pair{false, rows.size()},
+          std::pair{true, rows.size()}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (replacing ? "replacing a file" : "a new file") << ", stop at " << stopAt);
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         if (replacing) {
@@ -531,11 +545,12 @@ TEST_P(SpreadsheetTest, ProgressReportsRowBatchesAndAStopLeavesNoFile)
         }
         const int open = openFiles();
         reported.clear();
-        EXPECT_FALSE(GetParam().writeSheet(file(), content, [&](qsizetype n) {
+        const bool written = GetParam().writeSheet(file(), content, [&](qsizetype n) {
             reported << n;
-            return n < 3000;
-        }));
-        EXPECT_EQ(reported.constLast(), 3000);
+            return n < stopAt;
+        });
+        EXPECT_FALSE(written);
+        EXPECT_EQ(reported.constLast(), stopAt);
         EXPECT_EQ(openFiles(), open);
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         if (replacing) {
