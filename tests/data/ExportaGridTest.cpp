@@ -14,7 +14,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <freexl.h>
 #include <gtest/gtest.h>
 
@@ -209,6 +211,49 @@ TEST_P(ExportaGridProgressoTest, LongExportsShowProgressAndCanBeCancelled)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportaGridProgressoTest, ::testing::ValuesIn(kProgressCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The operator's click on "Cancelar" in the real progress window stops the export.
+TEST(ExportaGridCancelarTest, TheRealWindowsCancelarLeavesNoFile)
+{
+    class RealProgress : public ScriptedDialogs
+    {
+    public:
+        std::unique_ptr<platform::Progress> progress(const QString& title, const QString& text,
+                                                     qint64 total) override
+        {
+            record << QStringLiteral("progress: ") + text;
+            return platform::Dialogs::progress(title, text, total);
+        }
+    };
+    QTemporaryDir dir;
+    RealProgress dialogs;
+    dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("grande.xlsx")));
+    bool clicked = false;
+    QTimer operador;
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String(platform::ProgressDialog::objectName) || !w->isVisible())
+                continue;
+            if (auto* cancelar = w->findChild<QPushButton*>()) {
+                cancelar->click();
+                clicked = true;
+                operador.stop();
+            }
+        }
+    });
+    operador.start(0);
+    ExportaPlanilhaExcel(
+        [] {
+            platform::ResultGrid::Sheet s{{QStringLiteral("Etiqueta")}, {}, {}};
+            for (int i = 0; i < 6000; ++i)
+                s.rows << QList<QVariant>{qlonglong(i)};
+            return s;
+        },
+        QStringLiteral("Etiquetas"));
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(dialogs.record, (QStringList{kSave, QStringLiteral("progress: Exportando dados do grid...")}));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
 
 // Every cell of the first sheet: numbers as double, texts as QString, blanks as null.
 QList<QVariantList> readXls(const QString& file)
