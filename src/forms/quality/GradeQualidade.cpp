@@ -4,6 +4,7 @@
 #include <platform/i18n/Formatting.h>
 
 #include <QLabel>
+#include <QTabWidget>
 
 namespace GradeQualidade {
 
@@ -155,6 +156,32 @@ void MostraTotais(QLabel* qtde, QLabel* peso, const Totais& totais)
     peso->setText(platform::formatNumber(totais.peso, QStringLiteral("###,###,##0.000")));
 }
 
+namespace {
+
+// The sheet is named after the tab the grid sits on ("Etiquetas", "Devoluções"), or after the dialog
+// that shows it.
+QString NomePlanilha(QWidget* grade)
+{
+    // Only within the grid's own window: a dialog opened from a tab is not on that tab.
+    for (QWidget* pagina = grade; pagina && !pagina->isWindow(); pagina = pagina->parentWidget()) {
+        QWidget* pilha = pagina->parentWidget();
+        auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr;
+        const int aba = abas ? abas->indexOf(pagina) : -1;
+        if (aba < 0) continue;
+        // The tab's text without its shortcut marks ("&&" is a literal "&").
+        const QString texto = abas->tabText(aba);
+        QString nome;
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            if (texto.at(i) == QLatin1Char('&') && ++i == texto.size()) break;
+            nome += texto.at(i);
+        }
+        return nome;
+    }
+    return grade->window()->windowTitle();
+}
+
+} // namespace
+
 void ExportaSemSelecao(platform::ResultGrid* grade)
 {
     platform::Query* q = grade->query();
@@ -165,7 +192,7 @@ void ExportaSemSelecao(platform::ResultGrid* grade)
         platform::ResultGrid* g;
         ~Volta() { g->setColumnVisible(kSelecao, true); }
     } volta{grade};
-    ExportaGridExcel(*grade);
+    ExportaGridExcel(*grade, NomePlanilha(grade));
 }
 
 } // namespace GradeQualidade

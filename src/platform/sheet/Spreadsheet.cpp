@@ -8,10 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace platform {
@@ -125,20 +131,31 @@ private:
     bool m_committed = false;
 };
 
-// Frees the workbook without writing it when a step fails before the workbook is closed.
+// Frees the workbook without writing it when a step fails or is stopped before the workbook is closed.
 struct WorkbookOwner
 {
     lxw_workbook* workbook = nullptr;
+    lxw_worksheet* sheet = nullptr;
     ~WorkbookOwner()
     {
-        if (workbook) lxw_workbook_free(workbook);
+        if (!workbook) return;
+        // The rows written so far wait in the sheet's own temporary file, which freeing the workbook
+        // leaves open.
+        if (sheet && sheet->optimize_tmpfile) {
+            std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+            sheet->file = nullptr;
+        }
+        lxw_workbook_free(workbook);
     }
 };
 
 } // namespace
 
-void writeXlsx(const QString& path, const QStringList& captions, const QList<QList<QVariant>>& rows)
+bool writeXlsx(const QString& path, const SheetContent& content, const WriteProgress& progress)
 {
+    const QStringList& captions = content.captions;
+    const QList<QList<QVariant>>& rows = content.rows;
     if (rows.size() + 1 > LXW_ROW_MAX)
         throw Exception(QStringLiteral("O formato XLSX comporta no máximo 1.048.576 linhas."));
     if (captions.size() > LXW_COL_MAX)
@@ -152,8 +169,10 @@ void writeXlsx(const QString& path, const QStringList& captions, const QList<QLi
     options.constant_memory = LXW_TRUE;
     WorkbookOwner owner{workbook_new_opt(fileName.constData(), &options)};
     if (!owner.workbook) throw Exception(writeFailure(path, xlsxReason(LXW_ERROR_MEMORY_MALLOC_FAILED)));
-    lxw_worksheet* sheet = workbook_add_worksheet(owner.workbook, "Plan1");
+    const QByteArray name = spreadsheet::sheetName(content.name).toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(owner.workbook, name.constData());
     if (!sheet) throw Exception(writeFailure(path, xlsxReason(LXW_ERROR_CREATING_TMPFILE)));
+    owner.sheet = sheet;
 
     lxw_format* header = workbook_add_format(owner.workbook);
     format_set_bold(header);
@@ -165,9 +184,26 @@ void writeXlsx(const QString& path, const QStringList& captions, const QList<QLi
     format_set_num_format(time, "hh:mm:ss");
 
     const int columns = int(captions.size());
+    // Each column's numbers in the format of its mask; columns of one mask share one format.
+    std::vector<lxw_format*> numberFormats(size_t(columns), nullptr);
+    QHash<QString, lxw_format*> formatsByCode;
+    for (int c = 0; c < columns && c < content.masks.size(); ++c) {
+        const QString code = spreadsheet::numberFormat(content.masks[c]);
+        if (code.isEmpty()) continue;
+        lxw_format*& format = formatsByCode[code];
+        if (!format) {
+            format = workbook_add_format(owner.workbook);
+            format_set_num_format(format, code.toUtf8().constData());
+        }
+        numberFormats[size_t(c)] = format;
+    }
+
     const QList<double> widths = spreadsheet::columnWidths(captions, rows);
     for (int c = 0; c < columns; ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+    // The header stays in view and offers the filter over every row below it.
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (columns > 0) worksheet_autofilter(sheet, 0, 0, lxw_row_t(rows.size()), lxw_col_t(columns - 1));
 
     lxw_error error = LXW_NO_ERROR;
     for (int c = 0; c < columns && !error; ++c) {
@@ -177,6 +213,7 @@ void writeXlsx(const QString& path, const QStringList& captions, const QList<QLi
                                            header);
     }
     for (qsizetype r = 0; r < rows.size() && !error; ++r) {
+        if (progress && r > 0 && r % kProgressBatch == 0 && !progress(r)) return false;
         const lxw_row_t row = lxw_row_t(r + 1);
         const QList<QVariant>& values = rows[r];
         const int n = int(std::min<qsizetype>(values.size(), columns));
@@ -187,7 +224,7 @@ void writeXlsx(const QString& path, const QStringList& captions, const QList<QLi
             case CellKind::Blank:
                 break;
             case CellKind::Number:
-                error = worksheet_write_number(sheet, row, col, cell.number, nullptr);
+                error = worksheet_write_number(sheet, row, col, cell.number, numberFormats[size_t(c)]);
                 break;
             case CellKind::Date:
                 error = worksheet_write_number(sheet, row, col, cell.number, date);
@@ -211,22 +248,45 @@ void writeXlsx(const QString& path, const QStringList& captions, const QList<QLi
     if (error) throw Exception(writeFailure(path, xlsxReason(error)));
 
     // Closing writes the file and frees the workbook, whatever the outcome.
-    error = workbook_close(owner.workbook);
-    owner.workbook = nullptr;
+    if (progress) {
+        // On a large grid closing is the longest step (the rows are compressed into the file), and it has
+        // no way in. It runs beside, while the caller keeps hearing that every row is written, so that its
+        // window keeps painting and a cancel is still heard: the finished workbook is then thrown away.
+        std::atomic<bool> closed = false;
+        bool stopped = false;
+        {
+            const std::jthread closer([&] {
+                error = workbook_close(owner.workbook);
+                owner.workbook = nullptr;
+                closed = true;
+            });
+            while (!closed) {
+                if (!stopped && !progress(rows.size())) stopped = true;
+                if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            }
+        }
+        if (stopped) return false;
+    } else {
+        error = workbook_close(owner.workbook);
+        owner.workbook = nullptr;
+    }
     if (limit.reached()) throw Exception(writeFailure(path, kTooLarge));
     if (error) throw Exception(writeFailure(path, xlsxReason(error)));
     target.commit();
+    return true;
 }
 
-void writeXls(const QString& path, const QStringList& captions, const QList<QList<QVariant>>& rows)
+bool writeXls(const QString& path, const SheetContent& content, const WriteProgress& progress)
 {
     // Checked before anything is created, so a refused export leaves no file behind.
-    if (rows.size() + 1 > xls::kMaxRows)
+    if (content.rows.size() + 1 > xls::kMaxRows)
         throw Exception(QStringLiteral("O formato XLS comporta no máximo 65.536 linhas; exporte em XLSX."));
-    if (captions.size() > xls::kMaxColumns)
+    if (content.captions.size() > xls::kMaxColumns)
         throw Exception(QStringLiteral("O formato XLS comporta no máximo 256 colunas; exporte em XLSX."));
 
-    const QByteArray workbook = xls::workbookStream(captions, rows);
+    // The workbook is put together in memory; a stop before it is whole leaves nothing on disk.
+    QByteArray workbook;
+    if (!xls::workbookStream(content, workbook, progress)) return false;
     // QSaveFile writes beside the target and replaces it only on commit: a full disk leaves the old file.
     const FileSizeLimitGuard limit;
     QSaveFile file(path);
@@ -238,6 +298,17 @@ void writeXls(const QString& path, const QStringList& captions, const QList<QLis
     }
     if (!file.commit())
         throw Exception(writeFailure(path, limit.reached() ? kTooLarge : fileReason(file.error())));
+    return true;
+}
+
+void writeXlsx(const QString& path, const QStringList& captions, const QList<QList<QVariant>>& rows)
+{
+    writeXlsx(path, SheetContent{{}, captions, rows, {}});
+}
+
+void writeXls(const QString& path, const QStringList& captions, const QList<QList<QVariant>>& rows)
+{
+    writeXls(path, SheetContent{{}, captions, rows, {}});
 }
 
 } // namespace platform

@@ -30,6 +30,16 @@ Cell classify(const QVariant& value);
 // Starting column widths in characters, from the captions and the first rows.
 QList<double> columnWidths(const QStringList& captions, const QList<QList<QVariant>>& rows);
 
+// The spreadsheet's number format for a grid's display mask: "###,###,##0.000" and ",0.000" become
+// "#,##0.000", ",0" becomes "#,##0", "0.00" stays. Digit placeholders, the thousands flag, decimals, an
+// exponent, literal texts and up to three sections (positive;negative;zero) are kept; a mask that cannot be
+// read gives an empty result, which stands for the general format.
+QString numberFormat(const QString& mask);
+
+// A sheet name both formats accept: the characters []:*?/\ and control characters become "_", apostrophes
+// at either end and blanks around it go, at most 31 characters remain; nothing left gives "Plan1".
+QString sheetName(const QString& name);
+
 // The operator-facing message for a file that could not be written.
 QString writeFailure(const QString& path, const QString& reason);
 

@@ -38,16 +38,23 @@ enum : quint16 {
     kNumber = 0x0203,
     kRk = 0x027E,
     kBoolErr = 0x0205,
+    kSupBook = 0x01AE,
+    kExternSheet = 0x0017,
+    kName = 0x0018,
+    kDefColWidth = 0x0055,
+    kAutoFilterInfo = 0x009D,
+    kPane = 0x0041,
+    kSelection = 0x001D,
 };
 
 // A record body holds at most this many bytes; longer data goes on in CONTINUE records.
 constexpr int kMaxRecordData = 8224;
 
 // Cell styles. The first 15 entries are the style records every workbook carries, the 16th the default
-// cell style; ours follow.
+// cell style; ours follow, then one for each number format of the columns' masks.
 enum : quint16 { kXfDefault = 15, kXfHeader, kXfDate, kXfDateTime, kXfTime, kXfCount };
-// Number formats of our own start where the built-in ones end.
-enum : quint16 { kFmtDate = 164, kFmtDateTime, kFmtTime };
+// Number formats of our own start where the built-in ones end; the columns' formats follow ours.
+enum : quint16 { kFmtDate = 164, kFmtDateTime, kFmtTime, kFmtColumns };
 // Font index 4 does not exist in BIFF: the fifth FONT record is font 5.
 constexpr quint16 kFontBold = 5;
 
@@ -333,13 +340,43 @@ private:
     quint32 m_total = 0;
 };
 
-QByteArray sheetStream(const QStringList& captions, const QList<QList<QVariant>>& rows, StringTable& strings)
+// The columns' number formats: each distinct format once, and the cell style each column's numbers take.
+struct ColumnFormats
 {
+    QStringList codes;             // format kFmtColumns + i, cell style kXfCount + i
+    std::vector<quint16> numberXf; // per column
+};
+
+ColumnFormats columnFormats(const SheetContent& content)
+{
+    ColumnFormats f;
+    f.numberXf.assign(size_t(content.captions.size()), kXfDefault);
+    for (qsizetype c = 0; c < content.captions.size() && c < content.masks.size(); ++c) {
+        const QString code = spreadsheet::numberFormat(content.masks[c]);
+        if (code.isEmpty()) continue;
+        qsizetype i = f.codes.indexOf(code);
+        if (i < 0) {
+            i = f.codes.size();
+            f.codes << code;
+        }
+        f.numberXf[size_t(c)] = quint16(kXfCount + i);
+    }
+    return f;
+}
+
+bool sheetStream(const SheetContent& content, const ColumnFormats& formats, StringTable& strings,
+                 const WriteProgress& progress, QByteArray& out)
+{
+    const QStringList& captions = content.captions;
+    const QList<QList<QVariant>>& rows = content.rows;
     const int columns = int(captions.size());
     Stream s;
     s.data.reserve(256 + qsizetype(rows.size() + 1) * columns * 16);
     bof(s, 0x0010);
 
+    s.u16(kDefColWidth);
+    s.u16(2);
+    s.u16(8);
     const QList<double> widths = spreadsheet::columnWidths(captions, rows);
     for (int c = 0; c < columns; ++c) {
         s.u16(kColInfo);
@@ -350,6 +387,12 @@ QByteArray sheetStream(const QStringList& captions, const QList<QList<QVariant>>
         s.u16(kXfDefault);
         s.u16(0);
         s.u16(0);
+    }
+    // The filter's range is the workbook's hidden name; here stands how many columns carry a filter button.
+    if (columns > 0) {
+        s.u16(kAutoFilterInfo);
+        s.u16(2);
+        s.u16(quint16(columns));
     }
 
     s.u16(kDimensions);
@@ -366,6 +409,7 @@ QByteArray sheetStream(const QStringList& captions, const QList<QList<QVariant>>
                      strings.index(captions[c].left(spreadsheet::kMaxTextLength)));
     }
     for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (progress && r > 0 && r % kProgressBatch == 0 && !progress(r)) return false;
         const quint16 row = quint16(r + 1);
         const QList<QVariant>& values = rows[r];
         const int n = int(std::min<qsizetype>(values.size(), columns));
@@ -375,7 +419,7 @@ QByteArray sheetStream(const QStringList& captions, const QList<QList<QVariant>>
             case CellKind::Blank:
                 break;
             case CellKind::Number:
-                number(s, row, quint16(c), kXfDefault, cell.number);
+                number(s, row, quint16(c), formats.numberXf[size_t(c)], cell.number);
                 break;
             case CellKind::Date:
                 number(s, row, quint16(c), kXfDate, cell.number);
@@ -398,23 +442,48 @@ QByteArray sheetStream(const QStringList& captions, const QList<QList<QVariant>>
 
     s.u16(kWindow2);
     s.u16(18);
-    s.u16(0x06B6); // grid lines, headings, zeros, outline symbols; the selected, active sheet
+    s.u16(0x07BE); // grid lines, headings, zeros, outline symbols; the selected, active sheet; panes frozen
     s.u16(0);      // first row shown
     s.u16(0);      // first column shown
     s.u32(0x40);   // automatic grid-line colour
     s.u16(0);
     s.u16(0);
     s.u32(0);
+    // The header row frozen above the rest: the lower pane scrolls and is the active one.
+    s.u16(kPane);
+    s.u16(10);
+    s.u16(0); // no columns frozen
+    s.u16(1); // one row frozen
+    s.u16(1); // first row of the lower pane
+    s.u16(0);
+    s.u16(2); // active: the lower-left pane
+    s.u16(kSelection);
+    s.u16(15);
+    s.u8(2);  // the lower-left pane
+    s.u16(1); // the cell under the header is the current one
+    s.u16(0);
+    s.u16(0);
+    s.u16(1);
+    s.u16(1);
+    s.u16(1);
+    s.u8(0);
+    s.u8(0);
     s.empty(kEof);
-    return s.data;
+    if (progress && !progress(rows.size())) return false;
+    out = std::move(s.data);
+    return true;
 }
 
 } // namespace
 
-QByteArray workbookStream(const QStringList& captions, const QList<QList<QVariant>>& rows)
+bool workbookStream(const SheetContent& content, QByteArray& out, const WriteProgress& progress)
 {
+    out.clear();
     StringTable strings;
-    const QByteArray sheet = sheetStream(captions, rows, strings);
+    const ColumnFormats formats = columnFormats(content);
+    QByteArray sheet;
+    if (!sheetStream(content, formats, strings, progress, sheet)) return false;
+    const int columns = int(content.captions.size());
 
     Stream s;
     s.data.reserve(4096 + sheet.size());
@@ -444,6 +513,8 @@ QByteArray workbookStream(const QStringList& captions, const QList<QList<QVarian
     format(s, kFmtDate, QStringLiteral("dd/mm/yyyy"));
     format(s, kFmtDateTime, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
     format(s, kFmtTime, QStringLiteral("hh:mm:ss"));
+    for (qsizetype i = 0; i < formats.codes.size(); ++i)
+        format(s, quint16(kFmtColumns + i), formats.codes[i]);
 
     xf(s, 0, 0, true, 0x00);
     for (int i = 1; i < 15; ++i)
@@ -454,6 +525,8 @@ QByteArray workbookStream(const QStringList& captions, const QList<QList<QVarian
     xf(s, 0, kFmtDateTime, false, 0x04); // kXfDateTime
     xf(s, 0, kFmtTime, false, 0x04);     // kXfTime
     static_assert(kXfCount == 20);
+    for (qsizetype i = 0; i < formats.codes.size(); ++i)
+        xf(s, 0, quint16(kFmtColumns + i), false, 0x04);
 
     s.u16(kStyle);
     s.u16(4);
@@ -466,8 +539,40 @@ QByteArray workbookStream(const QStringList& captions, const QList<QList<QVarian
     s.u32(0); // stream position of the sheet's BOF, filled in below
     s.u8(0);  // visible
     s.u8(0);  // worksheet
-    s.shortString(QStringLiteral("Plan1"));
+    s.shortString(spreadsheet::sheetName(content.name));
     s.end();
+
+    if (columns > 0) {
+        // The autofilter's range is the sheet's hidden built-in name _FilterDatabase, a 3-D reference
+        // through the workbook's own reference table.
+        s.u16(kSupBook);
+        s.u16(4);
+        s.u16(1);      // sheets in this workbook
+        s.u16(0x0401); // this workbook itself
+        s.u16(kExternSheet);
+        s.u16(8);
+        s.u16(1); // one reference: sheet 0 of this workbook
+        s.u16(0);
+        s.u16(0);
+        s.u16(0);
+        s.u16(kName);
+        s.u16(27);
+        s.u16(0x0021); // hidden, built-in
+        s.u8(0);       // no shortcut key
+        s.u8(1);       // a built-in name is one character
+        s.u16(11);     // formula size
+        s.u16(0);
+        s.u16(1); // belongs to sheet 1 (counted from 1)
+        s.u32(0); // no menu, description, help or status texts
+        s.u8(0);
+        s.u8(0x0D); // _FilterDatabase
+        s.u8(0x3B); // area of another sheet, by reference
+        s.u16(0);   // reference 0
+        s.u16(0);   // header row
+        s.u16(quint16(content.rows.size()));
+        s.u16(0);
+        s.u16(quint16(columns - 1));
+    }
 
     const quint16 bucket = quint16(std::max<qsizetype>(8, (strings.strings().size() + 127) / 128));
     std::vector<std::pair<quint32, quint16>> marks;
@@ -479,7 +584,8 @@ QByteArray workbookStream(const QStringList& captions, const QList<QList<QVarian
     for (int i = 0; i < 4; ++i)
         s.data[sheetOffsetAt + i] = char(sheetOffset >> (8 * i));
     s.data.append(sheet);
-    return s.data;
+    out = std::move(s.data);
+    return true;
 }
 
 // The compound file: a 512-byte header, then 512-byte sectors: the workbook stream, one directory sector,

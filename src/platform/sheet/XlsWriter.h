@@ -1,9 +1,8 @@
 #pragma once
 
+#include <platform/sheet/Spreadsheet.h>
+
 #include <QByteArray>
-#include <QList>
-#include <QStringList>
-#include <QVariant>
 
 class QIODevice;
 
@@ -15,9 +14,11 @@ namespace platform::xls {
 inline constexpr int kMaxRows = 65536;
 inline constexpr int kMaxColumns = 256;
 
-// The workbook stream: the globals (fonts, formats, cell styles, the shared strings) and one sheet with
-// the captions in bold on the first row. The caller keeps within kMaxRows and kMaxColumns.
-QByteArray workbookStream(const QStringList& captions, const QList<QList<QVariant>>& rows);
+// The workbook stream: the globals (fonts, number formats, cell styles, the filter's name, the shared
+// strings) and one sheet with the captions in bold on the first row, frozen, and an autofilter over the
+// header and the rows. The caller keeps within kMaxRows and kMaxColumns. False, and `out` left empty, when
+// `progress` stopped it.
+bool workbookStream(const SheetContent& sheet, QByteArray& out, const WriteProgress& progress = {});
 
 // Writes `workbook` as the only stream of a compound file. False when the device refuses a write.
 bool writeCompoundFile(QIODevice& out, const QByteArray& workbook);

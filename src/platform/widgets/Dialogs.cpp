@@ -34,6 +34,11 @@ void Dialogs::install(Dialogs* dialogs)
     installed = dialogs;
 }
 
+std::unique_ptr<Progress> Dialogs::progress(const QString& title, const QString& text, qint64 total)
+{
+    return std::make_unique<ProgressDialog>(title, text, total);
+}
+
 void MessageBoxDialogs::warning(const QString& text)
 {
     show(QMessageBox::Warning, QStringLiteral("Atenção"), text);

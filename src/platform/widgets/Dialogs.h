@@ -1,6 +1,9 @@
 #pragma once
 
+#include <platform/widgets/ProgressDialog.h>
+
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -21,6 +24,8 @@ public:
     // the first entry is preselected. A default extension other than a real one adds none.
     virtual QString chooseSaveFile(const QString& title, const QString& filter,
                                    const QString& defaultExtension) = 0;
+    // The progress of long work of `total` steps, with "Cancelar" (a ProgressDialog unless replaced).
+    virtual std::unique_ptr<Progress> progress(const QString& title, const QString& text, qint64 total);
 
     static Dialogs& current();
     // Installs another implementation (not owned); nullptr restores the real one.

@@ -1445,6 +1445,20 @@ QStringList leCabecalho(const QString& arquivo, int& linhas)
     if (!cabecalho.isEmpty() && cabecalho.last().isEmpty()) cabecalho.removeLast();
     return cabecalho;
 }
+
+QString nomePlanilha(const QString& arquivo)
+{
+    const QString programa =
+        arquivo.endsWith(QStringLiteral(".xlsx"))
+            ? QStringLiteral("import openpyxl,sys\n"
+                             "print(openpyxl.load_workbook(sys.argv[1]).sheetnames[0])\n")
+            : QStringLiteral("import xlrd,sys\n"
+                             "print(xlrd.open_workbook(sys.argv[1]).sheet_names()[0])\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), programa, arquivo});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
 } // namespace
 
 TEST_P(BloqueioProducaoTest, ExportLeavesTheCheckColumnOut)
@@ -1482,6 +1496,7 @@ TEST_P(BloqueioProducaoTest, ExportLeavesTheCheckColumnOut)
         EXPECT_FALSE(cabecalho.contains(QString())) << nome.toStdString();
         EXPECT_FALSE(cabecalho.contains(QStringLiteral("SELECIONADO"))) << nome.toStdString();
         EXPECT_TRUE(cabecalho.contains(QStringLiteral("Etiqueta"))) << nome.toStdString();
+        EXPECT_EQ(nomePlanilha(arquivo), QStringLiteral("Etiquetas")) << "named after its tab";
         EXPECT_TRUE(s.cxGridLoteEntrada->isColumnVisible(QStringLiteral("SELECIONADO")))
             << nome.toStdString();
     }

@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -824,6 +826,58 @@ TEST_P(DetalhesTest, ReturnsTabButtonsFollowTheCurrentRow)
         EXPECT_EQ(s.Spb_DetalhesDevolucaoBloqueio->isEnabled(), pendente) << linha;
         EXPECT_EQ(s.B_Desbloquear->isEnabled(), pendente) << linha;
     }
+}
+
+// ----- export -------------------------------------------------------------------------------------
+
+namespace {
+// The first sheet's name of an exported file, read back by the system's Python.
+QString nomePlanilha(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl, xlrd\n"
+                            "f = sys.argv[1]\n"
+                            "print(openpyxl.load_workbook(f).sheetnames[0] if f.endswith('.xlsx') "
+                            "else xlrd.open_workbook(f).sheet_names()[0])\n"),
+             arquivo});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+TEST_P(DetalhesTest, ExportsAreNamedAfterTheirTabOrDialog)
+{
+    devolucao(800);
+    bloco(etiquetas(2), QStringLiteral("DEV-800"), 800);
+    bloco(etiquetas(1), QStringLiteral("RNC-7"));
+    QTemporaryDir pasta;
+    TF_BloqueioProducao& s = abre(&TF_BloqueioProducao::TbS_DocumentosBloqueados);
+    s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
+    dialogs->saveAnswers = {pasta.filePath(QStringLiteral("documentos.xls"))};
+    s.SpeedButton4->click();
+    EXPECT_EQ(nomePlanilha(pasta.filePath(QStringLiteral("documentos.xls"))),
+              QStringLiteral("Documentos Bloqueados"));
+
+    s.PgC_ControleQualidade->setCurrentWidget(s.TbS_Devolucoes);
+    EXPECT_TRUE(aguardaPesquisa(&s));
+    s.B_Localizar->click();
+    EXPECT_TRUE(aguardaPesquisa(&s));
+    dialogs->saveAnswers = {pasta.filePath(QStringLiteral("devolucoes.xlsx"))};
+    s.SpeedButton10->click();
+    EXPECT_EQ(nomePlanilha(pasta.filePath(QStringLiteral("devolucoes.xlsx"))), QStringLiteral("Devoluções"));
+
+    const Janela j = naJanela<DDevolucao>(s.Spb_DetalhesDevolucaoBloqueio, [&](DDevolucao& d) {
+        dialogs->saveAnswers = {pasta.filePath(QStringLiteral("detalhe.xlsx"))};
+        d.SpeedButton10->click();
+    });
+    EXPECT_TRUE(j.abriu);
+    EXPECT_EQ(nomePlanilha(pasta.filePath(QStringLiteral("detalhe.xlsx"))),
+              QStringLiteral("Detalhes Bloqueio"));
+    EXPECT_EQ(dialogs->record.filter(QStringLiteral("Exportação do grid concluída.")).size(), 3)
+        << dialogs->record.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(DetalhesTest, DetailDialogsScreenshots)

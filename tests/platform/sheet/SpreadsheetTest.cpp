@@ -1,7 +1,8 @@
 // The spreadsheet writers, read back by readers of their own: .xlsx by openpyxl, .xls by libfreexl (values)
-// and xlrd (number formats and fonts).
+// and xlrd (number formats, fonts, the frozen header, the filter's range, the sheet's name).
 #include <platform/core/Exception.h>
 #include <platform/sheet/Spreadsheet.h>
+#include <platform/sheet/SpreadsheetCells.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -166,18 +167,92 @@ ReadSheet readXls(const QString& file, bool withStyles = true)
 
 enum class Format { Xlsx, Xls };
 
+// What a sheet shows around its cells, as a reader finds it: the sheet's name, the first cell below the
+// frozen panes ("" when nothing is frozen), the autofilter's range, and the number format of each cell of
+// the first data row.
+struct ReadLayout
+{
+    QString name;
+    QString frozenAt;
+    QString filter;
+    QStringList formats;
+};
+
+const char* kOpenpyxlLayout = R"(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([ws.title, ws.freeze_panes or '', ws.auto_filter.ref or '',
+                  [c.number_format for c in ws[2]] if ws.max_row > 1 else []]))
+)";
+
+const char* kXlrdLayout = R"(
+import sys, json, xlrd
+from xlrd.formula import cellname, rangename2d
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sh = book.sheet_by_index(0)
+frozen = cellname(sh.horz_split_pos, sh.vert_split_pos) if sh.panes_are_frozen else ''
+area = ''
+for n in book.name_obj_list:
+    if n.name == '_FilterDatabase' and n.builtin and n.hidden and n.scope == 0:
+        _, rlo, rhi, clo, chi = n.area2d()
+        area = rangename2d(rlo, rhi, clo, chi).replace('$', '')
+formats = [book.format_map[book.xf_list[sh.cell_xf_index(1, c)].format_key].format_str
+           for c in range(sh.ncols)] if sh.nrows > 1 else []
+print(json.dumps([sh.name, frozen, area, formats]))
+)";
+
+ReadLayout readLayout(const char* script, const QString& file)
+{
+    const QJsonArray a = runPython(script, file);
+    if (a.size() != 4) return {};
+    QStringList formats;
+    for (const QJsonValue& f : a[3].toArray())
+        formats << f.toString();
+    return {a[0].toString(), a[1].toString(), a[2].toString(), formats};
+}
+
 struct Writer
 {
     Format format;
     const char* suffix;
     void (*write)(const QString&, const QStringList&, const QList<QList<QVariant>>&);
+    bool (*writeSheet)(const QString&, const platform::SheetContent&, const platform::WriteProgress&);
     ReadSheet (*read)(const QString&);
+    ReadLayout (*layout)(const QString&);
+    // Every row of the file, the header's included.
+    qsizetype (*rowCount)(const QString&);
 };
 
+qsizetype xlsxRowCount(const QString& file)
+{
+    const char* count = R"(
+import sys, json, openpyxl
+print(json.dumps([openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0].max_row]))
+)";
+    const QJsonArray a = runPython(count, file);
+    return a.isEmpty() ? -1 : a[0].toInteger();
+}
+
+qsizetype xlsRowCount(const QString& file);
+
 const Writer kWriters[] = {
-    {Format::Xlsx, "xlsx", platform::writeXlsx, readXlsx},
-    {Format::Xls, "xls", platform::writeXls, [](const QString& f) { return readXls(f); }},
+    {Format::Xlsx, "xlsx", platform::writeXlsx,
+     [](const QString& f, const platform::SheetContent& s, const platform::WriteProgress& p) {
+         return platform::writeXlsx(f, s, p);
+     },
+     readXlsx, [](const QString& f) { return readLayout(kOpenpyxlLayout, f); }, xlsxRowCount},
+    {Format::Xls, "xls", platform::writeXls,
+     [](const QString& f, const platform::SheetContent& s, const platform::WriteProgress& p) {
+         return platform::writeXls(f, s, p);
+     },
+     [](const QString& f) { return readXls(f); }, [](const QString& f) { return readLayout(kXlrdLayout, f); },
+     xlsRowCount},
 };
+
+qsizetype xlsRowCount(const QString& file)
+{
+    return readXls(file, false).size();
+}
 
 class SpreadsheetTest : public ::testing::TestWithParam<Writer>
 {
@@ -313,7 +388,11 @@ TEST_P(SpreadsheetTest, AFileSizeLimitIsAReportedFailureThatLeavesNoFileBehind)
     const QByteArray previous("planilha anterior");
     for (const rlim_t limit : {rlim_t(4096), rlim_t(48 * 1024)}) {
         SCOPED_TRACE(testing::Message() << "limit " << limit);
-        for (const bool replacing : {false, true}) {
+        // With a progress to tell, the .xlsx file is finished beside the caller.
+        for (const auto& [replacing, followed] : {std::pair{false, false}, std::pair{true, false},
+                                                  std::pair{false, true}, std::pair{true, true}}) {
+            SCOPED_TRACE(testing::Message()
+                         << (replacing ? "replacing" : "new") << (followed ? ", followed" : ""));
             QDir(dir.path()).removeRecursively();
             QDir().mkpath(dir.path());
             if (replacing) {
@@ -328,10 +407,13 @@ TEST_P(SpreadsheetTest, AFileSizeLimitIsAReportedFailureThatLeavesNoFileBehind)
                 setrlimit(RLIMIT_FSIZE, &fileSize);
                 int outcome = 2; // written in full: the limit went unnoticed
                 try {
-                    GetParam().write(file(),
-                                     {QStringLiteral("Código"), QStringLiteral("Descrição"),
-                                      QStringLiteral("Peso"), QStringLiteral("Fração")},
-                                     rows);
+                    const QStringList captions{QStringLiteral("Código"), QStringLiteral("Descrição"),
+                                               QStringLiteral("Peso"), QStringLiteral("Fração")};
+                    if (followed)
+                        GetParam().writeSheet(file(), {{}, captions, rows, {}},
+                                              [](qsizetype) { return true; });
+                    else
+                        GetParam().write(file(), captions, rows);
                 } catch (const platform::Exception& e) {
                     const bool named = e.message().startsWith(
                                            QStringLiteral("Não foi possível gravar o arquivo \"") + file()) &&
@@ -359,8 +441,181 @@ TEST_P(SpreadsheetTest, AFileSizeLimitIsAReportedFailureThatLeavesNoFileBehind)
     }
 }
 
+// The sheet as the grid showed it: named after its tab, numbers in their columns' masks (weights with
+// three decimals, counts without), dates as dates, the header frozen and filtering every row below it.
+TEST_P(SpreadsheetTest, TheSheetKeepsTheGridsFormatsFrozenHeaderAndFilter)
+{
+    const platform::SheetContent content{
+        QStringLiteral("Documentos Bloqueados"),
+        {QStringLiteral("Etiqueta"), QStringLiteral("Quantidade"), QStringLiteral("Peso"),
+         QStringLiteral("Peso Líquido"), QStringLiteral("Valor"), QStringLiteral("Produção"),
+         QStringLiteral("Observação")},
+        {
+            {qlonglong(1234567), qlonglong(1500), 1234.5, 0.125, 10.0, QDate(2024, 3, 15),
+             QStringLiteral("caixa avariada")},
+            {qlonglong(7), qlonglong(2), 12.345, 3.0, -2.5, QDate(2024, 3, 16), QStringLiteral("—")},
+            {qlonglong(8), qlonglong(0), 0.0, 0.0, 0.0, QDate(2024, 3, 17), QStringLiteral("ok")},
+        },
+        // The code has no mask, the date and the text columns carry one that numbers alone would take.
+        {QString(), QStringLiteral(",0"), QStringLiteral(",0.000"), QStringLiteral("###,###,##0.000"),
+         QStringLiteral("###,###,##0.00"), QStringLiteral(",0.000"), QStringLiteral(",0")},
+    };
+    ASSERT_TRUE(GetParam().writeSheet(file(), content, {}));
+
+    const ReadLayout layout = GetParam().layout(file());
+    EXPECT_EQ(layout.name, QStringLiteral("Documentos Bloqueados"));
+    EXPECT_EQ(layout.frozenAt, QStringLiteral("A2"));
+    EXPECT_EQ(layout.filter, QStringLiteral("A1:G4"));
+    EXPECT_EQ(layout.formats,
+              (QStringList{QStringLiteral("General"), QStringLiteral("#,##0"), QStringLiteral("#,##0.000"),
+                           QStringLiteral("#,##0.000"), QStringLiteral("#,##0.00"),
+                           QStringLiteral("dd/mm/yyyy"), QStringLiteral("General")}));
+    // The format shows the number; the cell keeps it whole.
+    const ReadSheet sheet = GetParam().read(file());
+    ASSERT_EQ(sheet.size(), 4);
+    EXPECT_EQ(sheet[1][2].number, 1234.5);
+    EXPECT_EQ(sheet[2][2].number, 12.345);
+    EXPECT_EQ(sheet[1][6].kind, QStringLiteral("text"));
+}
+
+TEST_P(SpreadsheetTest, ASheetNameIsMadeFitForTheTab)
+{
+    // Too long, with characters no sheet name may carry.
+    platform::SheetContent content{QStringLiteral("Detalhes: Bloqueio [12/2024] da devolução *?"),
+                                   {QStringLiteral("Código")},
+                                   {{1}},
+                                   {}};
+    ASSERT_TRUE(GetParam().writeSheet(file(), content, {}));
+    EXPECT_EQ(GetParam().layout(file()).name, QStringLiteral("Detalhes_ Bloqueio _12_2024_ da"));
+    // An empty sheet still has its header frozen and filtered.
+    content = {QStringLiteral("Devoluções"), {QStringLiteral("Código"), QStringLiteral("Peso")}, {}, {}};
+    ASSERT_TRUE(GetParam().writeSheet(file(), content, {}));
+    const ReadLayout layout = GetParam().layout(file());
+    EXPECT_EQ(layout.name, QStringLiteral("Devoluções"));
+    EXPECT_EQ(layout.frozenAt, QStringLiteral("A2"));
+    EXPECT_EQ(layout.filter, QStringLiteral("A1:B1"));
+}
+
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// Progress comes in batches of rows up to the last one; a write stopped there makes no file, keeps the one
+// it would have replaced, and keeps no temporary file open.
+TEST_P(SpreadsheetTest, ProgressReportsRowBatchesAndAStopLeavesNoFile)
+{
+    QList<QList<QVariant>> rows;
+    for (int i = 0; i < 6000; ++i)
+        rows << QList<QVariant>{qlonglong(i), QStringLiteral("Etiqueta nº %1").arg(i), i * 0.125};
+    const platform::SheetContent content{
+        QStringLiteral("Etiquetas"),
+        {QStringLiteral("Código"), QStringLiteral("Etiqueta"), QStringLiteral("Peso")},
+        rows,
+        {QString(), QString(), QStringLiteral(",0.000")}};
+    QList<qsizetype> expected;
+    for (qsizetype n = platform::kProgressBatch; n < rows.size(); n += platform::kProgressBatch)
+        expected << n;
+    expected << rows.size();
+
+    QList<qsizetype> reported;
+    ASSERT_TRUE(GetParam().writeSheet(file(), content, [&](qsizetype n) {
+        reported << n;
+        return true;
+    }));
+    // The full count may come again while the file is finished.
+    while (reported.size() > expected.size() && reported.constLast() == rows.size())
+        reported.removeLast();
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(GetParam().rowCount(file()), 6001);
+
+    // Stopped among the rows, and once they are all written (.xlsx: while its file is being finished).
+    const QByteArray previous("planilha anterior");
+    for (const auto& [replacing, stopAt] :
+         {std::pair{false, qsizetype(3000)}, std::pair{true, qsizetype(3000)}, std::pair{false, rows.size()},
+          std::pair{true, rows.size()}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (replacing ? "replacing a file" : "a new file") << ", stop at " << stopAt);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        if (replacing) {
+            QFile old(file());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(previous);
+        }
+        const int open = openFiles();
+        reported.clear();
+        const bool written = GetParam().writeSheet(file(), content, [&](qsizetype n) {
+            reported << n;
+            return n < stopAt;
+        });
+        EXPECT_FALSE(written);
+        EXPECT_EQ(reported.constLast(), stopAt);
+        EXPECT_EQ(openFiles(), open);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (replacing) {
+            EXPECT_EQ(left, QStringList{QFileInfo(file()).fileName()});
+            QFile old(file());
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), previous);
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetTest, ::testing::ValuesIn(kWriters),
                          [](const auto& info) { return std::string(info.param.suffix); });
+
+// The grid's display masks as a spreadsheet's number formats.
+TEST(SpreadsheetCellsTest, MasksBecomeNumberFormats)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {",0.000", "#,##0.000"},
+        {"###,###,##0.000", "#,##0.000"},
+        {"##,###,##0.000", "#,##0.000"},
+        {"###,###,##0.00", "#,##0.00"},
+        {",0", "#,##0"},
+        {"###,###,##0", "#,##0"},
+        {"0.00", "0.00"},
+        {"0", "0"},
+        {"#.##", "#.##"},
+        {"0.0#", "0.0#"},
+        {"000000", "000000"},
+        {",000000", "000,000"},
+        {"0.00E+00", "0.00E+00"},
+        {"0.0 'kg'", "0.0\" kg\""},
+        {"0.00%", "0.00\"%\""},
+        {"#,##0.00;(#,##0.00)", "#,##0.00;\"(\"#,##0.00\")\""},
+        {",0.00;;'zero'", "#,##0.00;-#,##0.00;\"zero\""},
+        {"", ""},
+        {"  ", ""},
+        {"'sem fim", ""},
+        {"0;0;0;0", ""},
+    };
+    for (const auto& [mask, format] : cases)
+        EXPECT_EQ(platform::spreadsheet::numberFormat(QString::fromUtf8(mask)).toStdString(), format)
+            << "mask " << mask;
+}
+
+TEST(SpreadsheetCellsTest, SheetNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Etiquetas", "Etiquetas"},
+        {"Documentos Bloqueados", "Documentos Bloqueados"},
+        {"Devoluções", "Devoluções"},
+        {"Detalhes Bloqueio", "Detalhes Bloqueio"},
+        {"a/b\\c:d*e?f[g]h", "a_b_c_d_e_f_g_h"},
+        {"'Entre apóstrofos'", "Entre apóstrofos"},
+        {"  ", "Plan1"},
+        {"", "Plan1"},
+        {"Um nome de aba longo demais para uma planilha", "Um nome de aba longo demais par"},
+        {"Vinte e seis caracteres, a''''''''fim", "Vinte e seis caracteres, a"},
+    };
+    for (const auto& [name, fit] : cases)
+        EXPECT_EQ(platform::spreadsheet::sheetName(QString::fromUtf8(name)).toStdString(), fit)
+            << "name " << name;
+}
 
 // A label-like sheet: a code, a text that is wide (UTF-16) on every third row, and numbers.
 QList<QList<QVariant>> labels(int count, int numberColumns)
