@@ -19,8 +19,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -221,6 +223,15 @@ QString defaultModulePath(const QString& exeDir)
 int main(int argc, char** argv)
 {
     platform::readLocalTimeZoneOnce();
+    // --help and --version only print: they need no display, and without one the application object a
+    // screen needs would end the process before they are answered.
+    const bool onlyPrints = std::any_of(argv + 1, argv + argc, [](const char* a) {
+        return !std::strcmp(a, "--help") || !std::strcmp(a, "-h") || !std::strcmp(a, "--help-all") ||
+               !std::strcmp(a, "--version") || !std::strcmp(a, "-v");
+    });
+    if (onlyPrints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qc-host"));
     QApplication::setApplicationVersion(QStringLiteral(QC_VERSION));

@@ -276,6 +276,22 @@ TEST(Host, RefusesOptionsOutOfTheirRangeAndTellsItsVersion)
     const Outcome version = run(QStringLiteral("qc-host"), {QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith(QStringLiteral("qc-host 1."))) << version.out.toStdString();
+    // Asked on a machine without a display, as in a terminal over the network, it still answers.
+    for (const QString& option : {QStringLiteral("--version"), QStringLiteral("--help")}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc-host")), {option});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << option.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << option.toStdString() << p.readAllStandardError().toStdString();
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_TRUE(option == QStringLiteral("--version") ? out.startsWith("qc-host 1.")
+                                                          : out.contains("--sqlite"))
+            << out.toStdString();
+    }
 }
 
 // The login a PostgreSQL connection string names is the one the host works as, in key=value words or as

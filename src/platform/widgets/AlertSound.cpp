@@ -2,14 +2,16 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 
 namespace platform {
 
 namespace {
-// One player for the process, kept so that the sound is not cut off when play() returns.
-QSoundEffect* player = nullptr;
+// One player for the application object, kept so that the sound is not cut off when play() returns. It
+// goes with the application object: a module that made its own one and ended it finds none the next time.
+QPointer<QSoundEffect> player;
 } // namespace
 
 bool AlertSound::loading()
