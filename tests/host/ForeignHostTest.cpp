@@ -7,6 +7,7 @@
 // What the module shows is seen through Qt's object model alone: an observer that every application
 // object starts with (qAddPreRoutine) watches the windows shown, reads their texts by property and
 // closes them as an operator would, from a timer.
+#include <tests/support/ModuloMapeado.h>
 #include <tests/support/TestPlant.h>
 
 #include <plantdb/lib/Papel.h>
@@ -35,40 +36,6 @@ namespace {
 using DBSyncFn = void (*)(std::intptr_t, void*, std::intptr_t);
 using ExFn = void (*)(std::intptr_t, unsigned char);
 using LibExitFn = void (*)();
-
-QString modulePath()
-{
-    // Beside this program, as the host finds it; the program has no application object to ask.
-    return QDir(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath())
-        .filePath(QStringLiteral("libControleQualidade.so"));
-}
-
-// Whether the module's file is mapped into this process.
-bool moduleMapped()
-{
-    const QString real = QFileInfo(modulePath()).canonicalFilePath();
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) return false;
-    return QString::fromLocal8Bit(maps.readAll()).contains(real);
-}
-
-// The addresses the module's file is mapped at, from the lowest to the highest.
-std::pair<quintptr, quintptr> moduleAddresses()
-{
-    const QString real = QFileInfo(modulePath()).canonicalFilePath();
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    quintptr from = 0, to = 0;
-    if (!maps.open(QIODevice::ReadOnly)) return {0, 0};
-    for (const QString& line : QString::fromLocal8Bit(maps.readAll()).split(QLatin1Char('\n'))) {
-        if (!line.endsWith(real)) continue;
-        const QString range = line.section(QLatin1Char(' '), 0, 0);
-        const quintptr a = range.section(QLatin1Char('-'), 0, 0).toULongLong(nullptr, 16);
-        const quintptr b = range.section(QLatin1Char('-'), 1, 1).toULongLong(nullptr, 16);
-        if (!from || a < from) from = a;
-        if (b > to) to = b;
-    }
-    return {from, to};
-}
 
 // A window the module showed, as the operator saw it.
 struct Window

@@ -3,6 +3,7 @@
 // Where the unloaded module was stays unusable for the rest of the process, so that whatever the host's
 // Qt still held of it (a callback, a text kept in a cache) fails at once instead of finding the next
 // load's copy at the same place.
+#include <tests/support/ModuloMapeado.h>
 #include <tests/support/TestPlant.h>
 
 #include <plantdb/lib/Papel.h>
@@ -24,29 +25,6 @@ namespace {
 using DBSyncFn = void (*)(std::intptr_t, void*, std::intptr_t);
 using ExFn = void (*)(std::intptr_t, unsigned char);
 using LibExitFn = void (*)();
-
-QString modulePath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libControleQualidade.so"));
-}
-
-// The addresses the module's file is mapped at, lowest to highest; none when it is not mapped.
-std::pair<quintptr, quintptr> moduleAddresses()
-{
-    const QString real = QFileInfo(modulePath()).canonicalFilePath();
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    quintptr from = 0, to = 0;
-    if (!maps.open(QIODevice::ReadOnly)) return {0, 0};
-    for (const QString& line : QString::fromLocal8Bit(maps.readAll()).split(QLatin1Char('\n'))) {
-        if (!line.endsWith(real)) continue;
-        const QString range = line.section(QLatin1Char(' '), 0, 0);
-        const quintptr a = range.section(QLatin1Char('-'), 0, 0).toULongLong(nullptr, 16);
-        const quintptr b = range.section(QLatin1Char('-'), 1, 1).toULongLong(nullptr, 16);
-        if (!from || a < from) from = a;
-        if (b > to) to = b;
-    }
-    return {from, to};
-}
 
 QWidget* screen()
 {
