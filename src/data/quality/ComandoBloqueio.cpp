@@ -581,19 +581,29 @@ QString MensagemLiberacaoPropria(const BloqueiosProprios& b, OperacaoBloqueio op
                       : (porEtiqueta ? QStringLiteral("etiqueta %1") : QStringLiteral("registro %1"))
                             .arg(p.chave));
     }
-    if (b.proprios.size() > nomeados) nomes << QStringLiteral("e mais %1").arg(b.proprios.size() - nomeados);
     const QString quem =
         b.usuario.isEmpty() ? QStringLiteral("você") : QStringLiteral("você (%1)").arg(b.usuario);
-    const QString lista = (porEtiqueta ? QStringLiteral("Etiqueta(s): ") : QStringLiteral("Documento(s): ")) +
-                          nomes.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (b.proprios.size() >= entregues)
-        return QStringLiteral(
-                   "ATENÇÃO! Liberação em quatro olhos: o bloqueio foi feito por %1. O desbloqueio "
-                   "deve ser realizado por outro usuário. %2")
-            .arg(quem, lista);
-    return QStringLiteral(
-               "ATENÇÃO! Liberação em quatro olhos: %1 do(s) %2 bloqueio(s) selecionado(s) foi(ram) "
-               "feito(s) por %3 e deve(m) ser desbloqueado(s) por outro usuário. Desmarque-o(s) "
-               "para desbloquear os demais. %4")
-        .arg(QString::number(b.proprios.size()), QString::number(entregues), quem, lista);
+    const QString lista =
+        (porEtiqueta ? QStringLiteral("Etiqueta(s): ") : QStringLiteral("Documento(s): ")) +
+        nomes.join(QStringLiteral(", ")) +
+        (b.proprios.size() > nomeados ? QStringLiteral(" e mais %1").arg(b.proprios.size() - nomeados)
+                                      : QString()) +
+        QLatin1Char('.');
+    const qsizetype n = b.proprios.size();
+    if (n >= entregues)
+        return (n == 1 ? QStringLiteral("ATENÇÃO! Liberação em quatro olhos: o bloqueio foi feito por %1. ")
+                       : QStringLiteral(
+                             "ATENÇÃO! Liberação em quatro olhos: os bloqueios foram feitos por %1. "))
+                   .arg(quem) +
+               QStringLiteral("O desbloqueio deve ser realizado por outro usuário. ") + lista;
+    return QStringLiteral("ATENÇÃO! Liberação em quatro olhos: dos %1 bloqueios selecionados, ")
+               .arg(entregues) +
+           (n == 1
+                ? QStringLiteral("1 foi feito por %1 e deve ser desbloqueado por outro usuário. Desmarque-o "
+                                 "para desbloquear os demais. ")
+                      .arg(quem)
+                : QStringLiteral("%1 foram feitos por %2 e devem ser desbloqueados por outro usuário. "
+                                 "Desmarque-os para desbloquear os demais. ")
+                      .arg(QString::number(n), quem)) +
+           lista;
 }

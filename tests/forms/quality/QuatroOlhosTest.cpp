@@ -304,18 +304,21 @@ protected:
         j.abriu = aberta.abriu;
         return j;
     }
-    QString aviso(const QString& lista, int proprios = 0, int entregues = 0) const
+    // The four-eyes warning: `proprios` of the `entregues` holds handed over are ANA's.
+    QString aviso(const QString& lista, int proprios = 1, int entregues = 1) const
     {
-        if (proprios == 0)
-            return QStringLiteral(
-                       "warning: ATENÇÃO! Liberação em quatro olhos: o bloqueio foi feito por você (%1). "
-                       "O desbloqueio deve ser realizado por outro usuário. %2")
-                .arg(ana, lista);
-        return QStringLiteral(
-                   "warning: ATENÇÃO! Liberação em quatro olhos: %1 do(s) %2 bloqueio(s) "
-                   "selecionado(s) foi(ram) feito(s) por você (%3) e deve(m) ser desbloqueado(s) por "
-                   "outro usuário. Desmarque-o(s) para desbloquear os demais. %4")
-            .arg(QString::number(proprios), QString::number(entregues), ana, lista);
+        const QString inicio = QStringLiteral("warning: ATENÇÃO! Liberação em quatro olhos: ");
+        if (proprios == entregues)
+            return inicio +
+                   (proprios == 1 ? QStringLiteral("o bloqueio foi feito")
+                                  : QStringLiteral("os bloqueios foram feitos")) +
+                   QStringLiteral(" por você (%1). O desbloqueio deve ser realizado por outro usuário. %2")
+                       .arg(ana, lista);
+        EXPECT_EQ(proprios, 1);
+        return inicio +
+               QStringLiteral("dos %1 bloqueios selecionados, 1 foi feito por você (%2) e deve ser "
+                              "desbloqueado por outro usuário. Desmarque-o para desbloquear os demais. %3")
+                   .arg(QString::number(entregues), ana, lista);
     }
 
     std::unique_ptr<platform::Session> bia;
@@ -343,7 +346,7 @@ TEST_P(QuatroOlhosTest, TheWriteRefusesTheUsersOwnHoldsOnEveryRoadAndAnotherUser
                  {lote[QStringLiteral("LB")], lote[QStringLiteral("LA")]}),
          aviso(QStringLiteral("Etiqueta(s): LA."), 1, 2)},
         {"records", entrada(OperacaoBloqueio::LiberacaoRegistros, {docAna, devAna}),
-         aviso(QStringLiteral("Documento(s): DEV-ANA, DOC-ANA."))},
+         aviso(QStringLiteral("Documento(s): DEV-ANA, DOC-ANA."), 2, 2)},
         {"records, mixed", entrada(OperacaoBloqueio::LiberacaoRegistros, {docBia, docAna}),
          aviso(QStringLiteral("Documento(s): DOC-ANA."), 1, 2)},
         {"document", entrada(OperacaoBloqueio::LiberacaoDocumento, {}, docAna),
