@@ -526,6 +526,39 @@ TEST_P(QuatroOlhosTest, TheBlockDialogDoesNotOpenOnTheUsersOwnHolds)
     EXPECT_EQ(liberadoPor(docBia), ana);
 }
 
+// Off, "Desbloquear" opens the block dialog on the user's own holds and releases them, as before.
+TEST_P(QuatroOlhosTest, OffTheBlockDialogReleasesTheUsersOwnHolds)
+{
+    const Configuracao desligada("0");
+    const struct
+    {
+        QWidget* TF_BloqueioProducao::*aba;
+        QString campo;
+        QVariant marcado;
+        QString etiqueta;
+    } casos[] = {
+        {&TF_BloqueioProducao::TbS_Etiquetas, QStringLiteral("NUMERO_CAIXA"), QStringLiteral("LA"),
+         QStringLiteral("LA")},
+        {&TF_BloqueioProducao::TbS_DocumentosBloqueados, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), docAna,
+         QStringLiteral("A2")},
+        {&TF_BloqueioProducao::TbS_Devolucoes, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), devAna,
+         QStringLiteral("DA2")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.etiqueta.toStdString());
+        TF_BloqueioProducao& s = abre(c.aba);
+        marca(c.aba == &TF_BloqueioProducao::TbS_Etiquetas              ? s.cxGridLoteEntrada
+              : c.aba == &TF_BloqueioProducao::TbS_DocumentosBloqueados ? s.Grid_DocumentosBloqueados
+                                                                        : s.Grid_Devolucao,
+              c.campo, {c.marcado});
+        EXPECT_TRUE(desbloqueia().abriu);
+        EXPECT_EQ(dialogs->record.filter(QStringLiteral("warning:")), QStringList());
+        EXPECT_EQ(dialogs->record.filter(QStringLiteral("error:")), QStringList());
+        EXPECT_EQ(bloqueado(c.etiqueta), 0);
+    }
+    EXPECT_EQ(liberadoPor(docAna), ana);
+}
+
 // The document and return details: the user's own record opens for reading (its block and labels shown),
 // with the warning first and the release's fields and button disabled; the handler refuses as well.
 // Another user's record is released from its detail. Off, the user's own record is released as before.
