@@ -368,6 +368,61 @@ void registraFalha(const EntradaBloqueio& e, const std::exception& falha)
                     descreve(e), platform::messageOf(falha));
 }
 
+// Four-eyes release. The holds of the session's own user among the labels of key list 1 that a release by
+// label would take (still blocked, their latest history row a block row without document): the block row
+// is his, or the open block record it belongs to is. Looked up by key through IX_HIST_BLOQ_LE_LOTE, as the
+// release's own test. The plant's user columns may hold names written elsewhere in other case.
+constexpr const char* kEtiquetasProprias =
+    "SELECT LE.ID_LOTE_ENTRADA CHAVE, LE.NUMERO_CAIXA DESCRICAO FROM KELDA_PCP.LOTE_ENTRADA LE "
+    "JOIN KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA "
+    "AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = (SELECT H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA "
+    "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H2 WHERE H2.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA "
+    "ORDER BY H2.DATA_OPERACAO DESC, H2.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1) "
+    "LEFT JOIN KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA "
+    "AND B.DATA_DESBLOQUEIO IS NULL "
+    "WHERE LE.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE "
+    "= 1) "
+    "AND COALESCE(LE.BLOQUEADO, 0) = 1 AND H.BLOQUEADO = 1 AND COALESCE(H.NUMERO_DOCUMENTO, '') = '' "
+    "AND (UPPER(H.USUARIO) = UPPER(usuario()) OR UPPER(B.USUARIO_BLOQUEIO) = UPPER(usuario())) "
+    "ORDER BY LE.NUMERO_CAIXA, LE.ID_LOTE_ENTRADA";
+// The block records of key list 9 that the session's own user made, open or already released (a
+// released return record may still hold labels).
+constexpr const char* kRegistrosProprios =
+    "SELECT B.ID_BLOQUEIO_LOTE_ENTRADA CHAVE, B.NUMERO_DOCUMENTO DESCRICAO "
+    "FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA B "
+    "WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL "
+    "WHERE CL.CHAVE = 9) "
+    "AND UPPER(B.USUARIO_BLOQUEIO) = UPPER(usuario()) "
+    "ORDER BY B.NUMERO_DOCUMENTO, B.ID_BLOQUEIO_LOTE_ENTRADA";
+constexpr const char* kUsuarioSessao = "SELECT usuario() USUARIO FROM DUAL";
+
+// The own holds among the keys the release's list holds (list 1 by label, list 9 otherwise).
+BloqueiosProprios leProprios(Executor& sql, OperacaoBloqueio op)
+{
+    BloqueiosProprios b;
+    const platform::ResultSet rs =
+        sql(op == OperacaoBloqueio::DesbloqueioEtiquetas ? kEtiquetasProprias : kRegistrosProprios);
+    for (int r = 0; r < rs.rowCount(); ++r)
+        b.proprios << BloqueioProprio{rs.at(r, 0).toLongLong(), rs.at(r, 1).toString()};
+    if (!b.proprios.isEmpty()) {
+        const platform::ResultSet u = sql(kUsuarioSessao);
+        if (u.rowCount() > 0) b.usuario = u.at(0, 0).toString();
+    }
+    return b;
+}
+
+// Refuses a release that touches a hold of the session's own user, once the keys are listed and before
+// anything is written: the transaction then rolls back whole. A dialog opened before, or another client,
+// cannot get round it.
+void verificaQuatroOlhos(Executor& sql, OperacaoBloqueio op, qsizetype entregues)
+{
+    if (!LiberacaoQuatroOlhos()) return;
+    const BloqueiosProprios b = leProprios(sql, op);
+    if (b.proprios.isEmpty()) return;
+    throw LiberacaoPropriaRecusada(MensagemLiberacaoPropria(b, op, entregues) +
+                                   QStringLiteral(" Nada foi desbloqueado."));
+}
+
 } // namespace
 
 platform::ResultSet LeComListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves,
@@ -439,6 +494,7 @@ try {
     case OperacaoBloqueio::DesbloqueioEtiquetas:
         preencheLista(sql, ListaChaves::Etiquetas, chaves);
         verificaEmpresas(sql, false);
+        verificaQuatroOlhos(sql, entrada.operacao, chaves.size());
         r.selecionadas = chaves.size();
         r.gravadas = sql.executa(kHistoricoDesbloqueioEtiquetas);
         sql.executa(kDesmarcaEtiquetas);
@@ -447,6 +503,7 @@ try {
     case OperacaoBloqueio::LiberacaoRegistros:
         preencheLista(sql, ListaChaves::Registros, chaves);
         verificaEmpresas(sql, false);
+        verificaQuatroOlhos(sql, entrada.operacao, chaves.size());
         r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros, r.registrosFechados);
         break;
     case OperacaoBloqueio::LiberacaoDocumento:
@@ -455,6 +512,7 @@ try {
         if (sql.valor(kRegistroAberto) == 0) break;
         preencheLista(sql, ListaChaves::Registros, {entrada.registro});
         verificaEmpresas(sql, false);
+        verificaQuatroOlhos(sql, entrada.operacao, 1);
         r.gravadas = liberaRegistros(sql, kHistoricoLiberacao, kFechaRegistros, r.registrosFechados);
         r.registro = entrada.registro;
         break;
@@ -462,6 +520,7 @@ try {
         preencheLista(sql, ListaChaves::Registros, {entrada.registro});
         preencheLista(sql, ListaChaves::EtiquetasParciais, chaves);
         verificaEmpresas(sql, false);
+        verificaQuatroOlhos(sql, entrada.operacao, 1);
         r.selecionadas = chaves.size();
         sql.valores.insert(QStringLiteral("ULTIMO_HISTORICO"), qlonglong(sql.valor(kUltimoHistorico)));
         r.gravadas = sql.executa(kHistoricoLiberacaoParcial);
@@ -483,4 +542,68 @@ try {
 } catch (const std::exception& falha) {
     registraFalha(entrada, falha);
     throw;
+}
+
+bool LiberacaoQuatroOlhos()
+{
+    const QString v =
+        platform::InstallationSettings::value(QStringLiteral("liberacao_quatro_olhos")).trimmed().toLower();
+    return v == QStringLiteral("1") || v == QStringLiteral("sim") || v == QStringLiteral("true");
+}
+
+BloqueiosProprios LeBloqueiosProprios(platform::Session& sessao, OperacaoBloqueio operacao,
+                                      const QList<qint64>& chaves, qint64 registro)
+{
+    if (operacao == OperacaoBloqueio::Bloqueio) return {};
+    const bool porEtiqueta = operacao == OperacaoBloqueio::DesbloqueioEtiquetas;
+    const bool umRegistro =
+        operacao == OperacaoBloqueio::LiberacaoDocumento || operacao == OperacaoBloqueio::LiberacaoParcial;
+    BloqueiosProprios b;
+    Executor sql(sessao);
+    LeComListaChaves(sessao, porEtiqueta ? ListaChaves::Etiquetas : ListaChaves::Registros,
+                     umRegistro ? QList<qint64>{registro} : chaves, [&] {
+                         b = leProprios(sql, operacao);
+                         return platform::ResultSet();
+                     });
+    return b;
+}
+
+QString MensagemLiberacaoPropria(const BloqueiosProprios& b, OperacaoBloqueio operacao, qsizetype entregues)
+{
+    const bool porEtiqueta = operacao == OperacaoBloqueio::DesbloqueioEtiquetas;
+    // A long selection names the first few; the count says the rest.
+    constexpr qsizetype nomeados = 10;
+    QStringList nomes;
+    for (qsizetype i = 0; i < b.proprios.size() && i < nomeados; ++i) {
+        const BloqueioProprio& p = b.proprios[i];
+        nomes << (!p.descricao.trimmed().isEmpty()
+                      ? p.descricao
+                      : (porEtiqueta ? QStringLiteral("etiqueta %1") : QStringLiteral("registro %1"))
+                            .arg(p.chave));
+    }
+    const QString quem =
+        b.usuario.isEmpty() ? QStringLiteral("você") : QStringLiteral("você (%1)").arg(b.usuario);
+    const QString lista =
+        (porEtiqueta ? QStringLiteral("Etiqueta(s): ") : QStringLiteral("Documento(s): ")) +
+        nomes.join(QStringLiteral(", ")) +
+        (b.proprios.size() > nomeados ? QStringLiteral(" e mais %1").arg(b.proprios.size() - nomeados)
+                                      : QString()) +
+        QLatin1Char('.');
+    const qsizetype n = b.proprios.size();
+    if (n >= entregues)
+        return (n == 1 ? QStringLiteral("ATENÇÃO! Liberação em quatro olhos: o bloqueio foi feito por %1. ")
+                       : QStringLiteral(
+                             "ATENÇÃO! Liberação em quatro olhos: os bloqueios foram feitos por %1. "))
+                   .arg(quem) +
+               QStringLiteral("O desbloqueio deve ser realizado por outro usuário. ") + lista;
+    return QStringLiteral("ATENÇÃO! Liberação em quatro olhos: dos %1 bloqueios selecionados, ")
+               .arg(entregues) +
+           (n == 1
+                ? QStringLiteral("1 foi feito por %1 e deve ser desbloqueado por outro usuário. Desmarque-o "
+                                 "para desbloquear os demais. ")
+                      .arg(quem)
+                : QStringLiteral("%1 foram feitos por %2 e devem ser desbloqueados por outro usuário. "
+                                 "Desmarque-os para desbloquear os demais. ")
+                      .arg(QString::number(n), quem)) +
+           lista;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <data/quality/TiposQualidade.h>
+#include <platform/core/Exception.h>
 
 #include <QList>
 #include <QString>
@@ -77,3 +78,41 @@ private:
 // written in a transaction that is rolled back after the read, so that it never outlives it.
 platform::ResultSet LeComListaChaves(platform::Session& sessao, int lista, const QList<qint64>& chaves,
                                      const std::function<platform::ResultSet()>& leitura);
+
+// Four-eyes release (installation setting `liberacao_quatro_olhos`, off by default): a hold is released
+// only by another user than the one who made it. The block command refuses, inside its transaction and
+// whole, a release that touches a hold of the session's own user; the release dialogs tell the operator
+// before he types an opinion.
+bool LiberacaoQuatroOlhos();
+
+// A hold that the session's user made himself, among those a release would touch: a label released by
+// label (its number) or a block record (its document).
+struct BloqueioProprio
+{
+    qint64 chave = 0; // ID_LOTE_ENTRADA or ID_BLOQUEIO_LOTE_ENTRADA
+    QString descricao;
+};
+
+struct BloqueiosProprios
+{
+    QString usuario; // the session's database user, as the plant's USER routine gives it
+    QList<BloqueioProprio> proprios;
+};
+
+// The holds of the session's own user among those release `operacao` would touch: the labels `chaves`
+// when releasing by label (still blocked, their latest history row a block row that the user wrote, or
+// whose open block record he made), the records `chaves` when releasing records, record `registro` for a
+// document's or a return's detail. The same test the block command makes inside its write.
+BloqueiosProprios LeBloqueiosProprios(platform::Session& sessao, OperacaoBloqueio operacao,
+                                      const QList<qint64>& chaves, qint64 registro);
+
+// The warning a four-eyes refusal shows: whether all `entregues` holds handed over are the user's own or
+// only some, which ones and what to do.
+QString MensagemLiberacaoPropria(const BloqueiosProprios& b, OperacaoBloqueio operacao, qsizetype entregues);
+
+// A release refused under four-eyes: it touched a hold of the session's own user. Nothing was written.
+class LiberacaoPropriaRecusada : public platform::Exception
+{
+public:
+    using platform::Exception::Exception;
+};

@@ -1,12 +1,15 @@
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 
+#include <data/AliasBanco.h>
 #include <forms/common/ControleCampoCodigo.h>
 #include <forms/common/Icones.h>
 #include <forms/quality/GravaBloqueio.h>
 #include <platform/core/SilentAbort.h>
+#include <platform/db/Database.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
+#include <QSet>
 #include <QStyle>
 
 #include "ui_U_BloqueioProducaoDetalhe.h"
@@ -157,4 +160,21 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
                     .arg(resultado.ignoradas));
     }
     done(gravou ? QDialog::Accepted : QDialog::Rejected);
+}
+
+int TF_BloqueioProducaoDetalhe::exec()
+{
+    // Four-eyes: the whole selection is refused when it holds any of the user's own holds, not quietly cut
+    // down to the others; the operator unticks his own and releases the rest knowingly. The block command
+    // makes the same test inside its write.
+    if (tipoOperacao != OperacaoBloqueio::Bloqueio && LiberacaoQuatroOlhos()) {
+        const BloqueiosProprios proprios =
+            LeBloqueiosProprios(platform::Database::byAlias(AliasBanco).session(), tipoOperacao, V_Chaves, 0);
+        if (!proprios.proprios.isEmpty()) {
+            const QSet<qint64> entregues(V_Chaves.cbegin(), V_Chaves.cend());
+            Dialogs::current().warning(MensagemLiberacaoPropria(proprios, tipoOperacao, entregues.size()));
+            return QDialog::Rejected;
+        }
+    }
+    return TF_Single_Form5::exec();
 }

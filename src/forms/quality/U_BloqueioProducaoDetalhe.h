@@ -54,6 +54,9 @@ public:
     void edtKeyDown(QWidget* sender, int key);
     void B_BloquearClick();
     void ValidaCampos();
+    // Under four-eyes release, a release that touches holds the current user made himself does not open:
+    // the operator is told which before he types an opinion, and the result is Rejected.
+    int exec() override;
 
 private:
     // The sector and motive descriptors: the motive's description and list follow tipoOperacao.

@@ -11,6 +11,7 @@
 #include <forms/quality/GravaBloqueio.h>
 #include <forms/quality/RegrasSetorMotivo.h>
 #include <platform/core/SilentAbort.h>
+#include <platform/db/Database.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 #include <platform/widgets/WaitCursor.h>
@@ -27,7 +28,7 @@ TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget
 }
 
 TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget* owner, bool devolucao)
-    : TF_Single_Form5(owner)
+    : TF_Single_Form5(owner), m_devolucao(devolucao)
 {
     setObjectName(QStringLiteral("F_BloqueioProducaoDetalheDocumento"));
     setWindowTitle(QStringLiteral("Detalhes Bloqueio"));
@@ -203,6 +204,7 @@ void TF_BloqueioProducaoDetalheDocumento::ValidaDesbloqueio(const AvisosDesbloqu
         if (campo->isEnabled() && campo->isVisible()) campo->setFocus();
         platform::abortSilently();
     };
+    if (liberacaoPropria) recusa(m_avisoLiberacaoPropria, B_Desbloqueio);
     if (Edt_SetorResponsavel->value() == 0) recusa(avisos.setor, Edt_SetorResponsavel);
     Edt_SetorResponsavelExit();
     if (Edt_MotivoBloqueio->value() == 0) recusa(avisos.motivo, Edt_MotivoBloqueio);
@@ -250,4 +252,32 @@ void TF_BloqueioProducaoDetalheDocumento::B_DesbloqueioClick()
         Dialogs::current().information(QStringLiteral(
             "Nenhuma etiqueta foi desbloqueada: o documento já foi desbloqueado por outro usuário."));
     done(QDialog::Accepted);
+}
+
+int TF_BloqueioProducaoDetalheDocumento::exec()
+{
+    liberacaoPropria = false;
+    // A record no longer shown (released meanwhile) has nothing left to release.
+    const bool registro = Qr_HistBloqueioLoteEntrada->active() && !Qr_HistBloqueioLoteEntrada->isEmpty();
+    if (V_TipoOperacao != Operacao::Bloqueio && registro && LiberacaoQuatroOlhos()) {
+        const OperacaoBloqueio operacao =
+            m_devolucao ? OperacaoBloqueio::LiberacaoParcial : OperacaoBloqueio::LiberacaoDocumento;
+        const BloqueiosProprios proprios =
+            LeBloqueiosProprios(platform::Database::byAlias(AliasBanco).session(), operacao, {}, idBloqueio);
+        if (!proprios.proprios.isEmpty()) {
+            // The detail still shows the block and its labels; only its release belongs to someone else.
+            liberacaoPropria = true;
+            m_avisoLiberacaoPropria = MensagemLiberacaoPropria(proprios, operacao, 1);
+            Dialogs::current().warning(m_avisoLiberacaoPropria);
+            for (QWidget* campo :
+                 std::initializer_list<QWidget*>{B_Desbloqueio, Edt_SetorResponsavel, btnSetorResponsavel,
+                                                 Edt_MotivoBloqueio, btnMotivoBloqueio})
+                campo->setEnabled(false);
+            DBMemo2->setReadOnly(true);
+            PintaSomenteLeitura(DBMemo2);
+            B_Desbloqueio->setToolTip(
+                QStringLiteral("Bloqueio feito por você: outro usuário deve desbloquear"));
+        }
+    }
+    return TF_Single_Form5::exec();
 }

@@ -68,6 +68,10 @@ public:
     void Edt_MotivoBloqueioKeyDown(int key);
     virtual void B_DesbloqueioClick();
     void Qr_Lote_EntradaBeforeOpen();
+    // Under four-eyes release, a record the current user blocked himself opens for reading only: he is told
+    // so first, and the release's fields and button stay disabled (`liberacaoPropria`).
+    int exec() override;
+    bool liberacaoPropria = false;
 
 protected:
     // The return dialog: the record of a return, open or released, and only the labels still blocked.
@@ -99,4 +103,8 @@ protected:
 private:
     void RegistraCamposCodigo();
     ControleCampoCodigo* m_campos = nullptr;
+    // Four-eyes: whether this is the return's dialog (its release is a partial one), and the warning a
+    // release of the user's own record repeats.
+    bool m_devolucao = false;
+    QString m_avisoLiberacaoPropria;
 };
