@@ -27,6 +27,10 @@ bool GravaBloqueio(const EntradaBloqueio& entrada, ResultadoBloqueio& resultado,
         // A refusal, not a failure: the operator reads why, and nothing was written.
         platform::Dialogs::current().warning(e.message());
         return false;
+    } catch (const LiberacaoPropriaRecusada& e) {
+        // The same: a hold of the operator's own that another user must release.
+        platform::Dialogs::current().warning(e.message());
+        return false;
     } catch (const platform::CommitOutcomeUnknown& e) {
         platform::Dialogs::current().error(e.message());
         return false;

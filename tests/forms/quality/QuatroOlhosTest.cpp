@@ -633,8 +633,7 @@ TEST_P(QuatroOlhosTest, ADialogOpenedBeforeTheSettingIsStoppedByTheWrite)
     EXPECT_EQ(
         dialogs->record,
         (QStringList{QStringLiteral("confirm: Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?"),
-                     QStringLiteral("error: Falha ao Desbloquear os Produtos da Produção!\n") +
-                         aviso(QStringLiteral("Documento(s): DOC-ANA.")).mid(9) +
+                     aviso(QStringLiteral("Documento(s): DOC-ANA.")) +
                          QStringLiteral(" Nada foi desbloqueado.")}));
     EXPECT_EQ(estado(), antes);
 }
