@@ -220,7 +220,7 @@ void TF_RelatorioBloqueio::MontaRelatorio()
     // Once, after the last row.
     const ReportFont total{arial, 8.5, true, false};
     platform::ReportBand& resumo = Relatorio.summary();
-    resumo.setHeight(13);
+    resumo.setHeight(26);
     resumo.addLine(0, 1.5, kLargura, 1.0);
     resumo.addLine(0, 2.3, kLargura, 1.0);
     resumo.addLabel(QStringLiteral("TOTAL GERAL"), 0, 4, 40, total);
@@ -231,6 +231,11 @@ void TF_RelatorioBloqueio::MontaRelatorio()
     resumo.addSum(QStringLiteral("BLOQUEADA"), kProducao.esquerda + 17, 4, 10, valor).format = Quantidade;
     resumo.addLabel(QStringLiteral("Liberadas:"), kProducao.esquerda, 8.5, 20, valor);
     resumo.addSum(QStringLiteral("LIBERADA"), kProducao.esquerda + 17, 8.5, 10, valor).format = Quantidade;
+    // The inspector signs the paper.
+    resumo.addLabel(QStringLiteral("Conferido por:"), 0, 20, 30, valor);
+    resumo.addLine(24, 23.5, 80, 0.5);
+    resumo.addLabel(QStringLiteral("Assinatura:"), 110, 20, 20, valor);
+    resumo.addLine(129, 23.5, kLargura - 129, 0.5);
 
     platform::ReportBand& pe = Relatorio.footer();
     pe.setHeight(6);
