@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -98,6 +99,30 @@ TF_RelatorioBloqueio::TF_RelatorioBloqueio(QWidget* owner) : TF_Single_Form5(own
     connect(B_ExportaPdf, &QToolButton::clicked, this,
             platform::guarded(this, &TF_RelatorioBloqueio::B_ExportaPdfClick));
     // The recall list of the hold ("Lista de Recall") takes its button here, after B_ExportaPdf.
+
+    // How the page is seen: whole, by its width, or larger and smaller.
+    const struct
+    {
+        const char* nome;
+        const char16_t* legenda;
+        const char16_t* dica;
+        QStyle::StandardPixmap glifo;
+        std::function<void(QPrintPreviewWidget*)> acao;
+    } vistas[] = {
+        {"B_PaginaInteira", u"Página", u"Mostrar a página inteira", QStyle::SP_FileDialogContentsView,
+         [](QPrintPreviewWidget* v) { v->fitInView(); }},
+        {"B_LarguraPagina", u"Largura", u"Ajustar à largura da página", QStyle::SP_TitleBarMaxButton,
+         [](QPrintPreviewWidget* v) { v->fitToWidth(); }},
+        {"B_Ampliar", u"Ampliar", u"Ampliar a visualização", QStyle::SP_ArrowUp,
+         [](QPrintPreviewWidget* v) { v->zoomIn(); }},
+        {"B_Reduzir", u"Reduzir", u"Reduzir a visualização", QStyle::SP_ArrowDown,
+         [](QPrintPreviewWidget* v) { v->zoomOut(); }},
+    };
+    for (const auto& v : vistas) {
+        QToolButton* b = AdicionaBotao(QString::fromLatin1(v.nome), QString::fromUtf16(v.legenda),
+                                       QString::fromUtf16(v.dica), style()->standardIcon(v.glifo), 70, true);
+        connect(b, &QToolButton::clicked, this, [this, acao = v.acao] { acao(Visualizacao); });
+    }
 
     // The preview is one widget that draws the report on its own printer.
     Visualizacao = new QPrintPreviewWidget(Corpo);

@@ -208,6 +208,14 @@ TEST_P(RelatorioBloqueioTest, EveryLabelOnceWithEachPagesTotalsAndTheGrandTotal)
         const QString destino = QDir(fotos).filePath(QStringLiteral("relatorio-bloqueio.pdf"));
         QFile::remove(destino);
         EXPECT_TRUE(QFile::copy(pdf, destino));
+        TF_RelatorioBloqueio r;
+        r.Abre(id);
+        r.resize(1100, 800);
+        r.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(
+            r.grab().save(QDir(fotos).filePath(QStringLiteral("relatorio-bloqueio-visualizacao.png"))));
+        r.close();
         runProgram(QStringLiteral("pdftoppm"),
                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), destino,
                     QDir(fotos).filePath(QStringLiteral("relatorio-bloqueio"))});
@@ -292,6 +300,12 @@ TEST_P(RelatorioBloqueioTest, DocumentsTabAndDocumentDetailOpenTheReportOfTheirR
     ASSERT_EQ(t->Qr_Bloqueio_Lote_Entrada->recordCount(), 1);
     EXPECT_TRUE(t->Spb_RelatorioDocumentoBloqueio->isEnabled());
     EXPECT_EQ(t->Spb_RelatorioDocumentoBloqueio->text(), QStringLiteral("Relatório"));
+    const QString fotos = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
+    if (!fotos.isEmpty() && GetParam() == Backend::SQLite) {
+        t->resize(1280, 800);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(t->grab().save(QDir(fotos).filePath(QStringLiteral("documentos-relatorio.png"))));
+    }
 
     // Whichever button opens it, the report shows its record's labels and the operator closes it.
     auto abre = [&](QAbstractButton* botao) {
