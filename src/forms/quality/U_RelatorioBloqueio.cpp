@@ -129,7 +129,7 @@ TF_RelatorioBloqueio::TF_RelatorioBloqueio(QWidget* owner) : TF_Single_Form5(own
     Visualizacao->setObjectName(QStringLiteral("Visualizacao"));
     CorpoLayout->addWidget(Visualizacao, 1);
     connect(Visualizacao, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* impressora) {
-        // Nothing is read from the database here: the rows are in memory, and no failure can escape.
+        // Nothing is read from the database here (rows and times are in memory): no failure can escape.
         Relatorio.render(*impressora);
     });
 
@@ -314,6 +314,8 @@ void TF_RelatorioBloqueio::Abre(qint64 idBloqueio)
     V_IdBloqueio = idBloqueio;
     cabecalho = *lido;
     etiquetas = LeEtiquetasRelatorioBloqueio(idBloqueio);
+    emissao = DataHoraServidor();
+    nomeEmpresa = NomeEmpresa(cabecalho.empresa);
     Relatorio.setRows(Linhas(etiquetas));
     setWindowTitle(QStringLiteral("Relatório de Bloqueio - Documento ") + cabecalho.documento);
     Visualizacao->updatePreview();
@@ -322,8 +324,7 @@ void TF_RelatorioBloqueio::Abre(qint64 idBloqueio)
 void TF_RelatorioBloqueio::RelatorioBeforePrint()
 {
     const CabecalhoRelatorioBloqueio& c = cabecalho;
-    Preenche(QStringLiteral("empresa"),
-             QString::number(c.empresa) + QStringLiteral(" - ") + NomeEmpresa(c.empresa));
+    Preenche(QStringLiteral("empresa"), QString::number(c.empresa) + QStringLiteral(" - ") + nomeEmpresa);
     Preenche(QStringLiteral("documento"), QStringLiteral("Documento: ") + c.documento);
     Preenche(QStringLiteral("fatoDocumento"), c.documento);
     Preenche(QStringLiteral("fatoSituacao"),
@@ -339,7 +340,7 @@ void TF_RelatorioBloqueio::RelatorioBeforePrint()
     Preenche(QStringLiteral("fatoMotivoLiberacao"), c.liberado() ? c.motivoDesbloqueio : nada);
     Preenche(QStringLiteral("fatoObservacao"),
              c.observacao.trimmed().isEmpty() ? nada : c.observacao.trimmed());
-    Preenche(QStringLiteral("emissao"), DataHora(DataHoraServidor()));
+    Preenche(QStringLiteral("emissao"), DataHora(emissao));
 }
 
 void TF_RelatorioBloqueio::B_ImprimeClick()
@@ -355,6 +356,7 @@ void TF_RelatorioBloqueio::B_ImprimeClick()
                            "Instale uma impressora ou defina a impressora padrão do sistema "
                            "e tente novamente."));
     QPrinter printer(impressora, QPrinter::HighResolution);
+    emissao = DataHoraServidor();
     if (!Relatorio.print(printer))
         throw platform::Exception(
             QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
@@ -378,6 +380,7 @@ void TF_RelatorioBloqueio::B_ExportaPdfClick()
 
 void TF_RelatorioBloqueio::ExportaPdf(const QString& arquivo)
 {
+    emissao = DataHoraServidor();
     if (!Relatorio.writePdf(arquivo))
         throw platform::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(arquivo));
 }

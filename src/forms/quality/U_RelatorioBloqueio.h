@@ -35,6 +35,10 @@ public:
     qint64 V_IdBloqueio = 0;
     CabecalhoRelatorioBloqueio cabecalho;
     QList<EtiquetaRelatorioBloqueio> etiquetas;
+    // The server's time the paper shows as its issue: read when the report opens and again when it is
+    // printed or saved, never while the preview draws.
+    QDateTime emissao;
+    QString nomeEmpresa;
 
     // Reads the record and its labels into the report. A record that does not exist, or of a company the
     // user may not work with, is refused with a warning and the command ends silently.
