@@ -111,13 +111,23 @@ protected:
             {lote});
     }
 
-    // The report of the record saved as a PDF; its pages' text.
-    QStringList relatorio(qint64 bloqueio, const QString& nome = QStringLiteral("relatorio.pdf"))
+    // The report of the record saved as a PDF; its pages' text. Where the test run keeps its pictures, the
+    // paper is left there too, with its pages as images.
+    QStringList relatorio(qint64 bloqueio, const QString& nome)
     {
         TF_RelatorioBloqueio r;
         r.Abre(bloqueio);
-        pdf = pasta.filePath(nome);
+        pdf = pasta.filePath(nome + QStringLiteral(".pdf"));
         r.ExportaPdf(pdf);
+        const QString fotos = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
+        if (!fotos.isEmpty() && GetParam() == Backend::SQLite) {
+            const QString destino = QDir(fotos).filePath(nome + QStringLiteral(".pdf"));
+            QFile::remove(destino);
+            EXPECT_TRUE(QFile::copy(pdf, destino));
+            runProgram(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), destino,
+                        QDir(fotos).filePath(nome)});
+        }
         return pdfPages(pdf);
     }
 
@@ -135,7 +145,7 @@ TEST_P(RelatorioBloqueioTest, EveryLabelOnceWithEachPagesTotalsAndTheGrandTotal)
     libera(lotes[5], id, dia(2024, 3, 14, 15, 30));
     libera(lotes[70], id, dia(2024, 3, 14, 15, 31));
 
-    const QStringList paginas = relatorio(id);
+    const QStringList paginas = relatorio(id, QStringLiteral("relatorio-bloqueio"));
     ASSERT_GE(paginas.size(), 2);
     EXPECT_EQ(pdfPageCount(pdf), paginas.size());
 
@@ -202,12 +212,9 @@ TEST_P(RelatorioBloqueioTest, EveryLabelOnceWithEachPagesTotalsAndTheGrandTotal)
                                               "08/03/2024 Bloqueada 24030008")));
     EXPECT_EQ(texto.count(QStringLiteral("Liberada em")), 2);
 
-    // Where the test run keeps its pictures, the paper and its first page as an image.
+    // The preview the operator sees, where the test run keeps its pictures.
     const QString fotos = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
     if (!fotos.isEmpty() && GetParam() == Backend::SQLite) {
-        const QString destino = QDir(fotos).filePath(QStringLiteral("relatorio-bloqueio.pdf"));
-        QFile::remove(destino);
-        EXPECT_TRUE(QFile::copy(pdf, destino));
         TF_RelatorioBloqueio r;
         r.Abre(id);
         r.resize(1100, 800);
@@ -216,9 +223,6 @@ TEST_P(RelatorioBloqueioTest, EveryLabelOnceWithEachPagesTotalsAndTheGrandTotal)
         EXPECT_TRUE(
             r.grab().save(QDir(fotos).filePath(QStringLiteral("relatorio-bloqueio-visualizacao.png"))));
         r.close();
-        runProgram(QStringLiteral("pdftoppm"),
-                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), destino,
-                    QDir(fotos).filePath(QStringLiteral("relatorio-bloqueio"))});
     }
 }
 
@@ -237,7 +241,7 @@ TEST_P(RelatorioBloqueioTest, ADocumentReleasedWholeShowsItsReleaseAndTheBlockin
     const ResultadoBloqueio r = ComandoBloqueio(*session).executa(liberacao);
     ASSERT_EQ(r.gravadas, 3);
 
-    const QStringList paginas = relatorio(id);
+    const QStringList paginas = relatorio(id, QStringLiteral("relatorio-bloqueio-liberado"));
     ASSERT_EQ(paginas.size(), 1);
     const QString texto = paginas.constFirst().simplified();
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
