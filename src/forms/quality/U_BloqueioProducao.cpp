@@ -154,6 +154,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
     Edt_Documento = ui->Edt_Documento;
     Grid_DocumentosBloqueados = ui->Grid_DocumentosBloqueados;
     Spb_DetalhesDocumentosBloqueio = ui->Spb_DetalhesDocumentosBloqueio;
+    Spb_RelatorioDocumentoBloqueio = ui->Spb_RelatorioDocumentoBloqueio;
     SpeedButton3 = ui->SpeedButton3;
     SpeedButton2 = ui->SpeedButton2;
     SpeedButton1 = ui->SpeedButton1;
@@ -396,6 +397,8 @@ void TF_BloqueioProducao::LigaEventos()
     QObject::connect(Label13, &platform::LinkLabel::clicked, CkB_Documentos, &QCheckBox::click);
     connect(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducao::Spb_DetalhesDocumentosBloqueioClick));
+    connect(Spb_RelatorioDocumentoBloqueio, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducao::Spb_RelatorioDocumentoBloqueioClick));
     connect(Grid_DocumentosBloqueados, &platform::ResultGrid::checkChanged, this,
             platform::guarded(this, &TF_BloqueioProducao::TotalizaSelecao, Grade::Documentos));
     connect(SpeedButton3, &QToolButton::clicked, this,
@@ -484,6 +487,7 @@ void TF_BloqueioProducao::FormShow()
     Spb_DetalhesBloqueio->setEnabled(Q_LoteEntrada->active() && !Q_LoteEntrada->isEmpty());
     Spb_DetalhesDocumentosBloqueio->setEnabled(Qr_Bloqueio_Lote_Entrada->active() &&
                                                !Qr_Bloqueio_Lote_Entrada->isEmpty());
+    Spb_RelatorioDocumentoBloqueio->setEnabled(Spb_DetalhesDocumentosBloqueio->isEnabled());
     Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
     // The session's company (the host's DEFAULT COMPANY) is the one the operator works with, when the
     // user may: the field starts with it and its caption, as if typed and left.

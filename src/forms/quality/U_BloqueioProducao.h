@@ -178,6 +178,8 @@ public:
     QLineEdit* Edt_Documento;
     platform::ResultGrid* Grid_DocumentosBloqueados;
     QToolButton* Spb_DetalhesDocumentosBloqueio;
+    // The hold report of the current row.
+    QToolButton* Spb_RelatorioDocumentoBloqueio;
     QToolButton* SpeedButton3;
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton1;
@@ -311,6 +313,7 @@ public:
     // The block detail dialogs of the current row of each tab.
     void Spb_DetalhesBloqueioClick();
     void Spb_DetalhesDocumentosBloqueioClick();
+    void Spb_RelatorioDocumentoBloqueioClick();
     void Spb_DetalhesDevolucaoBloqueioClick();
 
     // Blocking and unblocking

@@ -10,6 +10,7 @@
 #include <forms/quality/GradeQualidade.h>
 #include <forms/quality/GravaBloqueio.h>
 #include <forms/quality/RegrasSetorMotivo.h>
+#include <forms/quality/U_RelatorioBloqueio.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/db/Database.h>
 #include <platform/widgets/Dialogs.h>
@@ -47,6 +48,13 @@ TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget
     B_Grava->setEnabled(false);
     connect(B_Desbloqueio, &QToolButton::clicked, this,
             platform::guarded(this, &TF_BloqueioProducaoDetalheDocumento::B_DesbloqueioClick));
+    B_Relatorio = AdicionaBotao(QStringLiteral("B_Relatorio"), QStringLiteral("&Relatório"),
+                                QStringLiteral("Relatório do Bloqueio"),
+                                QIcon::fromTheme(QStringLiteral("document-print-preview"),
+                                                 style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+                                80, true);
+    connect(B_Relatorio, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducaoDetalheDocumento::B_RelatorioClick));
 
     auto* corpo = new QWidget(Corpo);
     Ui::BloqueioProducaoDetalheDocumento ui;
@@ -280,4 +288,9 @@ int TF_BloqueioProducaoDetalheDocumento::exec()
         }
     }
     return TF_Single_Form5::exec();
+}
+
+void TF_BloqueioProducaoDetalheDocumento::B_RelatorioClick()
+{
+    if (idBloqueio > 0) AbreRelatorioBloqueio(this, idBloqueio);
 }

@@ -32,6 +32,8 @@ public:
     QToolButton* B_Novo;
     QToolButton* B_Grava;
     QToolButton* B_Desbloqueio;
+    // The hold report of the record shown.
+    QToolButton* B_Relatorio;
     QGroupBox* GrpBloqueio;
     QLineEdit* Edt_NumeroDocumento;
     QPlainTextEdit* DBMemo1;
@@ -67,6 +69,7 @@ public:
     void Edt_SetorResponsavelKeyDown(int key);
     void Edt_MotivoBloqueioKeyDown(int key);
     virtual void B_DesbloqueioClick();
+    void B_RelatorioClick();
     void Qr_Lote_EntradaBeforeOpen();
     // Under four-eyes release, a record the current user blocked himself opens for reading only: he is told
     // so first, and the release's fields and button stay disabled (`liberacaoPropria`).

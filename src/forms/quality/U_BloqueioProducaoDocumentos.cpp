@@ -3,6 +3,7 @@
 
 #include <data/U_Rotinas.h>
 #include <data/quality/ConsultaDocumentos.h>
+#include <forms/quality/U_RelatorioBloqueio.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
@@ -111,6 +112,7 @@ void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaAfterOpen()
     B_Bloquear->setEnabled(linhas && !q.isNull(QStringLiteral("DATA_DESBLOQUEIO")));
     B_Desbloquear->setEnabled(linhas && !q.isNull(QStringLiteral("DATA_BLOQUEIO")));
     Spb_DetalhesDocumentosBloqueio->setEnabled(linhas);
+    Spb_RelatorioDocumentoBloqueio->setEnabled(linhas);
 }
 
 void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaAfterClose()
@@ -119,6 +121,7 @@ void TF_BloqueioProducao::Qr_Bloqueio_Lote_EntradaAfterClose()
     B_Bloquear->setEnabled(false);
     B_Desbloquear->setEnabled(false);
     Spb_DetalhesDocumentosBloqueio->setEnabled(false);
+    Spb_RelatorioDocumentoBloqueio->setEnabled(false);
     MostraTotais(Lbl_QtdeDocumentoSelecionado, Lbl_PesoDocumentoSelecionado, 0, 0);
 }
 
@@ -247,4 +250,13 @@ void TF_BloqueioProducao::CkB_DocumentoDevolucaoClick()
 void TF_BloqueioProducao::Edt_DocumentoDevolucaoExit()
 {
     if (!Edt_DocumentoDevolucao->text().trimmed().isEmpty()) B_LocalizarClick();
+}
+
+// The report of the row under the cursor, marked or not, as the detail button takes it.
+void TF_BloqueioProducao::Spb_RelatorioDocumentoBloqueioClick()
+{
+    const platform::Query& q = *Qr_Bloqueio_Lote_Entrada;
+    if (!q.active() || q.recNo() < 0) return;
+    VerificaEmpresaLinhaAtual(q);
+    AbreRelatorioBloqueio(this, q.asInteger(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")));
 }

@@ -67,7 +67,7 @@ QString cutToWidth(const QString& text, const QFontMetricsF& metrics, double wid
 
 } // namespace
 
-// A word-wrapped field of one row, broken into lines.
+// A word-wrapped element of one row, broken into lines.
 struct BandedReport::WrappedText
 {
     const ReportElement* element = nullptr;
@@ -77,7 +77,7 @@ struct BandedReport::WrappedText
 
 struct BandedReport::RowLayout
 {
-    double height = 0; // mm, the band grown to hold every wrapped field
+    double height = 0; // mm, the band grown to hold every wrapped element
     std::vector<WrappedText> texts;
 };
 
@@ -94,6 +94,17 @@ struct BandedReport::Piece
 struct BandedReport::Page
 {
     std::vector<Piece> pieces;
+    double columnHeaderTop = -1; // none when negative
+    double end = 0;              // below the last piece: where the page summary goes
+    double summaryTop = -1;      // the report's summary, on the last page only
+};
+
+// What the elements of one band print from: the page, and the rows its sums and counts cover (every row
+// when null).
+struct BandedReport::Context
+{
+    int pageNumber = 1;
+    const std::vector<int>* rows = nullptr;
 };
 
 // --- Bands ---------------------------------------------------------------------------------------
@@ -147,10 +158,26 @@ ReportElement& ReportBand::addPrintDate(double left, double top, double width, c
 }
 
 ReportElement& ReportBand::addPageNumber(double left, double top, double width, const ReportFont& font,
-                                         ReportAlignment alignment)
+                                         ReportAlignment alignment, const QString& text)
+{
+    ReportElement& e = addLabel(text, left, top, width, font, alignment);
+    e.kind = ReportElement::Kind::PageNumber;
+    return e;
+}
+
+ReportElement& ReportBand::addSum(const QString& field, double left, double top, double width,
+                                  const ReportFont& font, ReportAlignment alignment)
+{
+    ReportElement& e = addLabel(field, left, top, width, font, alignment);
+    e.kind = ReportElement::Kind::Sum;
+    return e;
+}
+
+ReportElement& ReportBand::addCount(double left, double top, double width, const ReportFont& font,
+                                    ReportAlignment alignment)
 {
     ReportElement& e = addLabel(QString(), left, top, width, font, alignment);
-    e.kind = ReportElement::Kind::PageNumber;
+    e.kind = ReportElement::Kind::Count;
     return e;
 }
 
@@ -185,7 +212,8 @@ QVariant BandedReport::rowValue(int row, const QString& field) const
 
 ReportElement* BandedReport::element(const QString& name)
 {
-    for (ReportBand* band : {&m_header, &m_detail, &m_footer})
+    for (ReportBand* band :
+         {&m_header, &m_title, &m_columnHeader, &m_detail, &m_pageSummary, &m_summary, &m_footer})
         for (const auto& e : band->elements())
             if (e->name == name) return e.get();
     return nullptr;
@@ -202,20 +230,25 @@ QString BandedReport::fieldText(const ReportElement& e, int row) const
     return e.format ? e.format(value) : defaultText(value, m_dateFormat);
 }
 
-BandedReport::RowLayout BandedReport::layoutRow(int row, const QPaintDevice& device) const
+BandedReport::RowLayout BandedReport::layoutBand(const ReportBand& band, int row,
+                                                 const QPaintDevice& device) const
 {
     RowLayout layout;
-    layout.height = m_detail.height();
-    for (const auto& e : m_detail.elements()) {
-        if (e->kind != ReportElement::Kind::Field || !e->wordWrap) continue;
+    layout.height = band.height();
+    for (const auto& e : band.elements()) {
+        if (!e->wordWrap) continue;
+        if (e->kind != ReportElement::Kind::Field && e->kind != ReportElement::Kind::Label) continue;
+        // Line breaks in the value start new lines; a word longer than the width is broken anywhere.
+        QString text = e->kind == ReportElement::Kind::Label ? e->text
+                       : row >= 0                            ? fieldText(*e, row)
+                                                             : QString();
+        if (text.trimmed().isEmpty()) continue; // nothing to print: no room taken
         const QFont font(toFont(e->font), &device);
         const QFontMetricsF metrics(font, &device);
         WrappedText wrapped;
         wrapped.element = e.get();
         wrapped.lineHeight = metrics.lineSpacing() * kMmPerInch / m_dpiY;
 
-        // Line breaks in the value start new lines; a word longer than the width is broken anywhere.
-        QString text = fieldText(*e, row);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         QTextLayout textLayout(text, font, &device);
@@ -232,8 +265,8 @@ BandedReport::RowLayout BandedReport::layoutRow(int row, const QPaintDevice& dev
         }
         textLayout.endLayout();
 
-        // The band keeps the space it had below the field's first line.
-        const double below = std::max(0.0, m_detail.height() - e->top - wrapped.lineHeight);
+        // The band keeps the space it had below the element's first line.
+        const double below = std::max(0.0, band.height() - e->top - wrapped.lineHeight);
         const double needed =
             e->top + double(std::max<qsizetype>(1, wrapped.lines.size())) * wrapped.lineHeight + below;
         layout.height = std::max(layout.height, needed);
@@ -250,10 +283,13 @@ int BandedReport::paginate(const QPaintDevice& device)
     m_rowLayouts.clear();
     m_pages.clear();
     m_pages.emplace_back();
+    m_titleLayout = std::make_unique<RowLayout>(layoutBand(m_title, -1, device));
 
     const double printable = m_pageSize.height() - m_margins.top() - m_margins.bottom();
-    const double areaTop = m_header.height();
-    const double areaBottom = printable - m_footer.height();
+    const double pageBottom = printable - m_footer.height();
+    // Rows leave room below them for their page's summary.
+    const double areaBottom = pageBottom - m_pageSummary.height();
+    const double areaTop = m_header.height() + m_columnHeader.height();
     if (areaBottom - areaTop < 1.0) return pageCount(); // header and footer leave no room for rows
 
     // Where a cut at `limit` must move up so that no wrapped line is split across two pages.
@@ -274,15 +310,27 @@ int BandedReport::paginate(const QPaintDevice& device)
         return cut;
     };
 
+    // The first page's rows start below the title; a title that leaves them no room sends them on.
+    double y = m_header.height() + m_titleLayout->height;
+    double top = y + m_columnHeader.height();
+    m_pages.back().columnHeaderTop = y;
+    if (areaBottom - top < std::min(1.0, m_detail.height())) {
+        m_pages.emplace_back();
+        m_pages.back().columnHeaderTop = m_header.height();
+        top = areaTop;
+    }
+    y = top;
+    auto newPage = [&] {
+        m_pages.back().end = y;
+        m_pages.emplace_back();
+        m_pages.back().columnHeaderTop = m_header.height();
+        y = top = areaTop;
+    };
+
     const int rows = rowTotal();
     m_rowLayouts.reserve(size_t(std::max(rows, 0)));
-    double y = areaTop;
-    auto newPage = [&] {
-        m_pages.emplace_back();
-        y = areaTop;
-    };
     for (int row = 0; row < rows; ++row) {
-        m_rowLayouts.push_back(layoutRow(row, device));
+        m_rowLayouts.push_back(layoutBand(m_detail, row, device));
         const RowLayout& layout = m_rowLayouts.back();
         double from = 0;
         while (from < layout.height - kEpsilon) {
@@ -293,7 +341,7 @@ int BandedReport::paginate(const QPaintDevice& device)
                 y += remaining;
                 break;
             }
-            const bool pageEmpty = y <= areaTop + kEpsilon;
+            const bool pageEmpty = y <= top + kEpsilon;
             // A row that fits on a page of its own is never split; a split row starts with its whole
             // designed band, so that its one-line fields stay together.
             const bool fitsOnAPage = remaining <= areaBottom - areaTop + kEpsilon;
@@ -311,9 +359,21 @@ int BandedReport::paginate(const QPaintDevice& device)
                 cut = from + room; // a single line taller than the page: cut through it
             }
             m_pages.back().pieces.push_back({row, y, from, cut});
+            y += cut - from;
             from = cut;
             newPage();
         }
+    }
+    m_pages.back().end = y;
+
+    // The summary follows the last page's rows and their page summary, or opens a page of its own.
+    if (m_summary.height() > 0) {
+        double at = y + (m_pages.back().pieces.empty() ? 0 : m_pageSummary.height());
+        if (at + m_summary.height() > pageBottom + kEpsilon && !m_pages.back().pieces.empty()) {
+            m_pages.emplace_back();
+            at = m_header.height();
+        }
+        m_pages.back().summaryTop = at;
     }
     return pageCount();
 }
@@ -343,7 +403,26 @@ void BandedReport::drawElement(QPainter& painter, const ReportElement& e, double
     painter.drawText(QPointF(left, y + metrics.ascent()), shown);
 }
 
-QString BandedReport::elementText(const ReportElement& e, int row, int pageNumber) const
+QString BandedReport::aggregateText(const ReportElement& e, const Context& context) const
+{
+    double total = 0;
+    qint64 count = 0;
+    auto add = [&](int row) {
+        ++count;
+        if (e.kind == ReportElement::Kind::Sum) total += rowValue(row, e.text).toDouble();
+    };
+    if (context.rows) {
+        for (int row : *context.rows)
+            add(row);
+    } else {
+        for (int row = 0; row < rowTotal(); ++row)
+            add(row);
+    }
+    const QVariant value = e.kind == ReportElement::Kind::Sum ? QVariant(total) : QVariant(qlonglong(count));
+    return e.format ? e.format(value) : formatValue(value);
+}
+
+QString BandedReport::elementText(const ReportElement& e, int row, const Context& context) const
 {
     switch (e.kind) {
     case ReportElement::Kind::Label:
@@ -352,34 +431,44 @@ QString BandedReport::elementText(const ReportElement& e, int row, int pageNumbe
         return row >= 0 ? fieldText(e, row) : QString();
     case ReportElement::Kind::PrintDate:
         return m_printDate.toString(m_dateFormat);
-    case ReportElement::Kind::PageNumber:
-        return QString::number(pageNumber);
+    case ReportElement::Kind::PageNumber: {
+        if (e.text.isEmpty()) return QString::number(context.pageNumber);
+        QString text = e.text;
+        text.replace(QStringLiteral("%2"), QString::number(pageCount()));
+        return text.replace(QStringLiteral("%1"), QString::number(context.pageNumber));
+    }
+    case ReportElement::Kind::Sum:
+    case ReportElement::Kind::Count:
+        return row >= 0 ? QString() : aggregateText(e, context);
     case ReportElement::Kind::Line:
         break;
     }
     return {};
 }
 
-void BandedReport::drawBand(QPainter& painter, const ReportBand& band, double top, int pageNumber) const
+void BandedReport::drawBand(QPainter& painter, const ReportBand& band, double top,
+                            const Context& context) const
 {
     for (const auto& e : band.elements())
-        drawElement(painter, *e, top, elementText(*e, -1, pageNumber));
+        drawElement(painter, *e, top, elementText(*e, -1, context));
 }
 
-void BandedReport::drawPiece(QPainter& painter, const Piece& piece, int pageNumber) const
+void BandedReport::drawLaidOut(QPainter& painter, const ReportBand& band, const RowLayout& layout, int row,
+                               double top, double from, double to, const Context& context) const
 {
-    const RowLayout& layout = m_rowLayouts[size_t(piece.row)];
-    const double bandTop = piece.top - piece.from;
-    auto inPiece = [&](double top) { return top >= piece.from - kEpsilon && top < piece.to - kEpsilon; };
+    const double bandTop = top - from;
+    auto inPiece = [&](double at) { return at >= from - kEpsilon && at < to - kEpsilon; };
 
-    for (const auto& e : m_detail.elements()) {
-        if (e->kind == ReportElement::Kind::Field && e->wordWrap) continue;
+    for (const auto& e : band.elements()) {
+        if (e->wordWrap && (e->kind == ReportElement::Kind::Field || e->kind == ReportElement::Kind::Label))
+            continue;
         if (!inPiece(e->top)) continue;
-        drawElement(painter, *e, bandTop, elementText(*e, piece.row, pageNumber));
+        drawElement(painter, *e, bandTop, elementText(*e, row, context));
     }
 
     for (const WrappedText& t : layout.texts) {
         ReportElement line = *t.element;
+        line.kind = ReportElement::Kind::Field; // each line already fits its width
         for (qsizetype i = 0; i < t.lines.size(); ++i) {
             line.top = t.element->top + double(i) * t.lineHeight;
             if (inPiece(line.top)) drawElement(painter, line, bandTop, t.lines.at(i));
@@ -392,12 +481,26 @@ void BandedReport::renderPage(QPainter& painter, int page) const
     if (page < 0 || page >= pageCount()) return;
     painter.save();
     painter.setPen(Qt::black);
-    const int pageNumber = page + 1;
-    drawBand(painter, m_header, 0, pageNumber);
-    for (const Piece& piece : m_pages[size_t(page)].pieces)
-        drawPiece(painter, piece, pageNumber);
+    const Page& p = m_pages[size_t(page)];
+    // The rows that start on this page are the ones its sums and counts cover.
+    std::vector<int> rows;
+    for (const Piece& piece : p.pieces)
+        if (piece.from <= kEpsilon) rows.push_back(piece.row);
+    const Context onPage{page + 1, &rows};
+
+    drawBand(painter, m_header, 0, onPage);
+    if (page == 0 && m_titleLayout)
+        drawLaidOut(painter, m_title, *m_titleLayout, -1, m_header.height(), 0, m_titleLayout->height,
+                    onPage);
+    if (p.columnHeaderTop >= 0 && (!p.pieces.empty() || page == 0))
+        drawBand(painter, m_columnHeader, p.columnHeaderTop, onPage);
+    for (const Piece& piece : p.pieces)
+        drawLaidOut(painter, m_detail, m_rowLayouts[size_t(piece.row)], piece.row, piece.top, piece.from,
+                    piece.to, onPage);
+    if (!p.pieces.empty()) drawBand(painter, m_pageSummary, p.end, onPage);
+    if (p.summaryTop >= 0) drawBand(painter, m_summary, p.summaryTop, Context{page + 1, nullptr});
     const double printable = m_pageSize.height() - m_margins.top() - m_margins.bottom();
-    drawBand(painter, m_footer, printable - m_footer.height(), pageNumber);
+    drawBand(painter, m_footer, printable - m_footer.height(), onPage);
     painter.restore();
 }
 
@@ -432,24 +535,24 @@ bool BandedReport::render(QPagedPaintDevice& device)
 bool BandedReport::writePdf(const QString& path)
 {
     QPdfWriter writer(path);
-    writer.setTitle(m_title);
+    writer.setTitle(m_documentTitle);
     writer.setResolution(600);
     return render(writer);
 }
 
 bool BandedReport::print(QPrinter& printer)
 {
-    printer.setDocName(m_title);
+    printer.setDocName(m_documentTitle);
     return render(printer);
 }
 
 void BandedReport::preview(QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_title);
+    printer.setDocName(m_documentTitle);
     applyPageLayout(printer);
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(m_title);
+    dialog.setWindowTitle(m_documentTitle);
     // The dialog calls back from its own event loop: a failure is carried out of it, not thrown through it.
     std::exception_ptr failure;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {

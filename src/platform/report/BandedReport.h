@@ -33,10 +33,18 @@ enum class ReportAlignment { Left, Right, Center };
 //
 // Labels, the print date and the page number grow with their text, anchored by their alignment (a
 // right-aligned page number keeps its right edge). A data field keeps to its width: without word wrap
-// the text is cut to it; with word wrap it breaks into lines and the band grows to hold them all.
+// the text is cut to it; with word wrap it breaks into lines and the band grows to hold them all. A
+// wrapped field without text takes no room, so a wrapped field placed below its band's designed height
+// is a line that prints only for the rows that have something to say there. In the title band a label
+// may wrap too.
+//
+// A page number prints the number alone, or its text with "%1" for the page and "%2" for the page count
+// ("Página %1 de %2"). A sum adds up the field named by its text, a count counts rows: in the page
+// summary, the header and the footer over the rows that start on that page, in the summary over every
+// row. Their value reaches `format` as a number.
 struct ReportElement
 {
-    enum class Kind { Label, Field, Line, PrintDate, PageNumber };
+    enum class Kind { Label, Field, Line, PrintDate, PageNumber, Sum, Count };
 
     Kind kind = Kind::Label;
     QString name; // to find the element again (before printing, for instance)
@@ -52,8 +60,10 @@ struct ReportElement
     std::function<QString(const QVariant&)> format;
 };
 
-// A horizontal strip of the page: the header at the top of every page, the detail once per row, the
-// footer at the bottom of every page.
+// A horizontal strip of the page: the header at the top of every page, the title once below the first
+// page's header, the column header above the rows of every page, the detail once per row, the page
+// summary right after each page's last row, the summary once after the last row, the footer at the
+// bottom of every page. A band of height 0 prints nothing.
 class ReportBand
 {
 public:
@@ -73,7 +83,12 @@ public:
     ReportElement& addPrintDate(double left, double top, double width, const ReportFont& font,
                                 ReportAlignment alignment = ReportAlignment::Left);
     ReportElement& addPageNumber(double left, double top, double width, const ReportFont& font,
-                                 ReportAlignment alignment = ReportAlignment::Left);
+                                 ReportAlignment alignment = ReportAlignment::Left,
+                                 const QString& text = QString());
+    ReportElement& addSum(const QString& field, double left, double top, double width, const ReportFont& font,
+                          ReportAlignment alignment = ReportAlignment::Right);
+    ReportElement& addCount(double left, double top, double width, const ReportFont& font,
+                            ReportAlignment alignment = ReportAlignment::Right);
 
     const std::vector<std::unique_ptr<ReportElement>>& elements() const { return m_elements; }
 
@@ -104,12 +119,16 @@ public:
     QMarginsF margins() const { return m_margins; }
 
     // The document's name for the PDF's title and the print job.
-    void setTitle(const QString& title) { m_title = title; }
+    void setTitle(const QString& title) { m_documentTitle = title; }
     // The format of the print date and of date values in fields.
     void setDateFormat(const QString& format) { m_dateFormat = format; }
 
     ReportBand& header() { return m_header; }
+    ReportBand& title() { return m_title; }
+    ReportBand& columnHeader() { return m_columnHeader; }
     ReportBand& detail() { return m_detail; }
+    ReportBand& pageSummary() { return m_pageSummary; }
+    ReportBand& summary() { return m_summary; }
     ReportBand& footer() { return m_footer; }
 
     // Rows: a count and a value per row and field, read when the report renders.
@@ -142,23 +161,33 @@ private:
     struct Piece;
     struct Page;
 
+    struct Context;
+
     int rowTotal() const;
     QVariant rowValue(int row, const QString& field) const;
-    RowLayout layoutRow(int row, const QPaintDevice& device) const;
+    // The band laid out for one row (-1: none), its wrapped elements broken into lines.
+    RowLayout layoutBand(const ReportBand& band, int row, const QPaintDevice& device) const;
     QString fieldText(const ReportElement& e, int row) const;
     // What an element prints: a field reads `row` (none when -1).
-    QString elementText(const ReportElement& e, int row, int pageNumber) const;
-    void drawBand(QPainter& painter, const ReportBand& band, double top, int pageNumber) const;
-    void drawPiece(QPainter& painter, const Piece& piece, int pageNumber) const;
+    QString elementText(const ReportElement& e, int row, const Context& context) const;
+    QString aggregateText(const ReportElement& e, const Context& context) const;
+    void drawBand(QPainter& painter, const ReportBand& band, double top, const Context& context) const;
+    // The part [from, to) of a laid-out band, its top at `top` of the printable area.
+    void drawLaidOut(QPainter& painter, const ReportBand& band, const RowLayout& layout, int row, double top,
+                     double from, double to, const Context& context) const;
     void drawElement(QPainter& painter, const ReportElement& e, double bandTop, const QString& text) const;
     void applyPageLayout(QPagedPaintDevice& device) const;
 
     QSizeF m_pageSize{210.0, 297.0};
     QMarginsF m_margins{10.0, 10.0, 10.0, 10.0};
-    QString m_title;
+    QString m_documentTitle;
     QString m_dateFormat = QStringLiteral("dd/MM/yyyy");
     ReportBand m_header;
+    ReportBand m_title;
+    ReportBand m_columnHeader;
     ReportBand m_detail;
+    ReportBand m_pageSummary;
+    ReportBand m_summary;
     ReportBand m_footer;
     std::function<int()> m_rowCount;
     ValueSource m_value;
@@ -169,6 +198,7 @@ private:
     double m_dpiX = 72;
     double m_dpiY = 72;
     std::vector<RowLayout> m_rowLayouts;
+    std::unique_ptr<RowLayout> m_titleLayout;
     std::vector<Page> m_pages;
 };
 

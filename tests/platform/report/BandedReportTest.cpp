@@ -211,3 +211,138 @@ TEST(BandedReportTest, UnwritableFileIsReported)
     BandedReport report;
     EXPECT_FALSE(report.writePdf(QStringLiteral("/nonexistent-folder/r.pdf")));
 }
+
+namespace {
+
+// Rows "r000", "r001" ... whose VALOR is their number; the one of `comNota` carries a note.
+QList<QVariantMap> numberedRows(int n, int comNota = -1)
+{
+    QList<QVariantMap> rows;
+    for (int i = 0; i < n; ++i)
+        rows << QVariantMap{
+            {QStringLiteral("N"), QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0'))},
+            {QStringLiteral("VALOR"), double(i)},
+            {QStringLiteral("NOTA"), i == comNota ? QStringLiteral("nota da linha") : QString()}};
+    return rows;
+}
+
+// A4, 10 mm margins: a 20 mm header, a 5 mm detail with a note line below it for the rows that have one,
+// a 6 mm page summary, an 8 mm summary, an 8 mm footer "Folha p/n".
+void layOutTotals(BandedReport& report)
+{
+    const ReportFont normal{QStringLiteral("Arial"), 9, false, false};
+    report.setPageSize(QSizeF(210, 297));
+    report.setMargins(QMarginsF(10, 10, 10, 10));
+    report.header().setHeight(20);
+    report.header().addLabel(QStringLiteral("Totais"), 0, 5, 100, normal);
+    report.detail().setHeight(5);
+    report.detail().addField(QStringLiteral("N"), 0, 0, 20, normal);
+    report.detail().addField(QStringLiteral("NOTA"), 30, 5, 100, normal, ReportAlignment::Left, true);
+    auto prefixed = [](const char* prefix) {
+        return [p = QString::fromLatin1(prefix)](const QVariant& v) {
+            return p + QString::number(v.toDouble());
+        };
+    };
+    report.pageSummary().setHeight(6);
+    report.pageSummary().addSum(QStringLiteral("VALOR"), 0, 1, 40, normal).format = prefixed("S=");
+    report.pageSummary().addCount(60, 1, 40, normal).format = prefixed("C=");
+    report.summary().setHeight(8);
+    report.summary().addSum(QStringLiteral("VALOR"), 0, 1, 40, normal).format = prefixed("G=");
+    report.summary().addCount(60, 1, 40, normal).format = prefixed("T=");
+    report.footer().setHeight(8);
+    report.footer().addPageNumber(150, 1, 40, normal, ReportAlignment::Right, QStringLiteral("Folha %1/%2"));
+}
+
+} // namespace
+
+TEST(BandedReportTest, PageSummariesCoverTheirPagesRowsAndTheSummaryEveryRow)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    BandedReport report;
+    layOutTotals(report);
+    // Once, on the first page: a wrapped title that pushes the first rows down; column titles on each page.
+    const ReportFont normal{QStringLiteral("Arial"), 9, false, false};
+    report.title().setHeight(6);
+    report.title().addLabel(numbered(QStringLiteral("t"), 1, 80), 0, 0, 60, normal).wordWrap = true;
+    report.columnHeader().setHeight(6);
+    report.columnHeader().addLabel(QStringLiteral("COLUNA"), 0, 1, 30, normal);
+    report.setRows(numberedRows(150, 7));
+    ASSERT_TRUE(report.writePdf(pdf));
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 3);
+    const QRegularExpression row(QStringLiteral("\\br(\\d{3})\\b"));
+    int seen = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        int count = 0;
+        double sum = 0;
+        for (auto m = row.globalMatch(pages[p]); m.hasNext(); ++count)
+            sum += m.next().captured(1).toInt();
+        EXPECT_GT(count, 0);
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("S=%1").arg(sum))) << pages[p].toStdString();
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("C=%1").arg(count)));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Folha %1/%2").arg(p + 1).arg(pages.size())));
+        EXPECT_EQ(pages[p].count(QStringLiteral("COLUNA")), 1);
+        EXPECT_EQ(pages[p].contains(QStringLiteral("G=")), p + 1 == pages.size());
+        EXPECT_EQ(pages[p].contains(QStringLiteral("t0080")), p == 0);
+        seen += count;
+    }
+    EXPECT_EQ(seen, 150);
+    EXPECT_TRUE(pages.constLast().contains(QStringLiteral("G=%1").arg(149 * 150 / 2)));
+    EXPECT_TRUE(pages.constLast().contains(QStringLiteral("T=150")));
+
+    // The title's last line, then the column titles, then the rows; a note takes a line below its row
+    // only, and every page summary sits right below its page's last row.
+    const QList<Word> first = pdfWords(pdf, 1);
+    const Word* t80 = find(first, QStringLiteral("t0080"));
+    const Word* coluna = find(first, QStringLiteral("COLUNA"));
+    const Word* r0 = find(first, QStringLiteral("r000"));
+    const Word* r1 = find(first, QStringLiteral("r001"));
+    const Word* r7 = find(first, QStringLiteral("r007"));
+    const Word* r8 = find(first, QStringLiteral("r008"));
+    const Word* nota = find(first, QStringLiteral("nota"));
+    ASSERT_TRUE(t80 && coluna && r0 && r1 && r7 && r8 && nota);
+    EXPECT_GT(coluna->top, t80->bottom);
+    EXPECT_GT(r0->top, coluna->bottom);
+    EXPECT_NEAR(r1->top - r0->top, 5, 0.2);
+    EXPECT_NEAR(nota->top - r7->top, 5, 0.3);
+    EXPECT_GT(r8->top, nota->bottom - 0.2);
+    for (int p = 1; p <= int(pages.size()); ++p) {
+        const QList<Word> words = pdfWords(pdf, p);
+        double lastRow = 0;
+        const Word* sum = nullptr;
+        for (const Word& w : words) {
+            if (row.match(w.text).hasMatch()) lastRow = std::max(lastRow, w.top);
+            if (w.text.startsWith(QStringLiteral("S="))) sum = &w;
+        }
+        ASSERT_TRUE(sum) << p;
+        EXPECT_NEAR(sum->top - lastRow, 5 + 1, 0.3) << p;
+    }
+}
+
+TEST(BandedReportTest, SummaryFollowsTheLastRowsOrTakesAPageOfItsOwn)
+{
+    // 48 rows of 5 mm fill a page: 277 mm printable less 20 header, 6 page summary and 8 footer.
+    const struct
+    {
+        int rows;
+        int pages;
+    } cases[] = {{40, 1}, {48, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+        BandedReport report;
+        layOutTotals(report);
+        report.setRows(numberedRows(c.rows));
+        ASSERT_TRUE(report.writePdf(pdf));
+        const QStringList pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), c.pages);
+        EXPECT_TRUE(pages.constFirst().contains(QStringLiteral("C=%1").arg(c.rows)));
+        EXPECT_TRUE(pages.constLast().contains(QStringLiteral("T=%1").arg(c.rows)));
+        // A page that holds only the summary has no rows and so no page summary.
+        EXPECT_EQ(pages.constLast().contains(QStringLiteral("S=")), c.pages == 1);
+    }
+}
