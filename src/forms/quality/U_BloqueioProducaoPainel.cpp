@@ -23,7 +23,9 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
 
+#include <QCursor>
 #include <QSplitter>
+#include <QToolTip>
 
 #include <map>
 
@@ -81,6 +83,17 @@ void MontaGrafico(QChart* grafico, const platform::Query& q)
             *barras << peso;
             maior = std::max(maior, peso);
         }
+        // The bar's figure in the plant's format where the pointer rests on it.
+        QObject::connect(barras, &QBarSet::hovered, barras, [barras](bool sobre, int faixa) {
+            if (!sobre) {
+                QToolTip::hideText();
+                return;
+            }
+            QToolTip::showText(QCursor::pos(), barras->label() + QStringLiteral("\n") +
+                                                   FaixaIdade::Titulo(faixa + 1) + QStringLiteral(": ") +
+                                                   platform::formatNumber(barras->at(faixa), kPeso) +
+                                                   QStringLiteral(" kg"));
+        });
         serie->append(barras);
     }
     grafico->addSeries(serie);
@@ -109,8 +122,8 @@ void TF_BloqueioProducao::MontaPainel()
     Chv_Painel = ui->Chv_Painel;
     Spb_DocumentosPainel = ui->Spb_DocumentosPainel;
     Spb_ExportaPainel = ui->Spb_ExportaPainel;
-    ui->Spl_Painel->setStretchFactor(0, 3);
-    ui->Spl_Painel->setStretchFactor(1, 2);
+    ui->Spl_Painel->setStretchFactor(0, 1);
+    ui->Spl_Painel->setStretchFactor(1, 1);
 
     Qr_Painel = new platform::Query(this, AliasBanco);
     Qr_Painel->setObjectName(QStringLiteral("Qr_Painel"));
@@ -133,7 +146,7 @@ void TF_BloqueioProducao::MontaPainel()
     for (int f = 1; f <= FaixaIdade::Quantidade; ++f) {
         Coluna qtde = colunaQuantidade("QTDE_FAIXA", "", platform::ResultGrid::Summary::Sum);
         qtde.field = QStringLiteral("QTDE_FAIXA_%1").arg(f);
-        qtde.caption = QStringLiteral("Etiquetas ") + FaixaIdade::Titulo(f);
+        qtde.caption = QStringLiteral("Qtde ") + FaixaIdade::Titulo(f);
         Coluna peso = colunaPeso("PESO_FAIXA", "");
         peso.field = QStringLiteral("PESO_FAIXA_%1").arg(f);
         peso.caption = QStringLiteral("Peso ") + FaixaIdade::Titulo(f);
