@@ -20,6 +20,13 @@ QString FaixaIdade::Titulo(int faixa)
 QStringList ConsultaPainelSQL()
 {
     QStringList sql{
+        // The server's time minus each edge, worked out once and kept (without MATERIALIZED the engine
+        // may work them out again on every label).
+        QStringLiteral("WITH LIMITE AS MATERIALIZED (SELECT soma_dias(:AGORA, -%1) DIAS_1, soma_dias(:AGORA, "
+                       "-%2) DIAS_3, soma_dias(:AGORA, -%3) DIAS_7 FROM DUAL)")
+            .arg(FaixaIdade::LimiteDias[0])
+            .arg(FaixaIdade::LimiteDias[1])
+            .arg(FaixaIdade::LimiteDias[2]),
         QStringLiteral("SELECT P.TIPO_BLOQUEIO,"),
         QStringLiteral("       CASE WHEN P.TIPO_BLOQUEIO = 1 THEN 'Devolução' ELSE 'Produção' END "
                        "DESCRICAO_TIPO,"),
@@ -72,12 +79,7 @@ QStringList ConsultaPainelSQL()
                        "H.ID_SETOR_INDUSTRIA"),
         QStringLiteral("          LEFT JOIN KELDA_PCP.MOTIVO_BLOQUEIO MOTIVO ON MOTIVO.ID_MOTIVO_BLOQUEIO = "
                        "H.ID_MOTIVO_BLOQUEIO"),
-        // The server's time minus each edge, once per statement.
-        QStringLiteral("         CROSS JOIN (SELECT soma_dias(:AGORA, -%1) DIAS_1, soma_dias(:AGORA, -%2) "
-                       "DIAS_3, soma_dias(:AGORA, -%3) DIAS_7 FROM DUAL) LIMITE")
-            .arg(FaixaIdade::LimiteDias[0])
-            .arg(FaixaIdade::LimiteDias[1])
-            .arg(FaixaIdade::LimiteDias[2]),
+        QStringLiteral("         CROSS JOIN LIMITE"),
         QStringLiteral("         WHERE LE.BLOQUEADO = 1"),
         QStringLiteral("           AND LE.CANCELADO = 0"),
         QStringLiteral("           AND H.BLOQUEADO = 1"),
