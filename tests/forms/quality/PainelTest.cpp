@@ -428,4 +428,26 @@ TEST_P(PainelTest, ReadsWhenShownAndOnLocalizarClosesOnCompanyChangeAndAfterAWri
               QStringList{QStringLiteral("Produção|12|22|1|1|5.000|1|5.000|0|0.000|0|0.000|0|0.000")});
 }
 
+TEST_P(PainelTest, PanelScreenshot)
+{
+    if (GetParam() != Backend::SQLite) GTEST_SKIP() << "one picture is enough";
+    const QDateTime agora = DataHoraServidor();
+    const qint64 setor13 = fx->setor(13, QStringLiteral("PRODUCAO"));
+    const qint64 motivo24 = fx->motivo(24, QStringLiteral("CONTAMINACAO SUSPEITA"));
+    bloco({12.5, 13.2, 11.8}, agora.addSecs(-2 * 3600), setor11, motivo21);
+    bloco({20, 30, 25, 26}, agora.addSecs(-2 * kDia), setor11, motivo21);
+    bloco({5, 6}, agora.addSecs(-5 * kDia), setor12, motivo22);
+    bloco({17, 18, 19}, agora.addSecs(-6 * kDia), setor13, motivo24);
+    bloco({7}, agora.addSecs(-10 * kDia), setor11, motivo22);
+    bloco({40, 41}, agora.addSecs(-20 * 3600), setor13, motivo21);
+    fx->boletim(800);
+    bloco({100, 90}, agora.addSecs(-10 * kDia), setor12, motivo21, 800, QStringLiteral("DEV-800"));
+    TF_BloqueioProducao& s = abrePainel();
+    ASSERT_EQ(s.Qr_Painel->recordCount(), 6);
+    QCoreApplication::processEvents();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    EXPECT_TRUE(s.grab().save(pasta.filePath(QStringLiteral("painel.png"))));
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(PainelTest);
