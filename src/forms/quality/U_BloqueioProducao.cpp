@@ -22,6 +22,7 @@
 #include <QToolBar>
 
 #include <array>
+#include <utility>
 
 using platform::Dialogs;
 
@@ -795,8 +796,10 @@ void TF_BloqueioProducao::TerminaPesquisa()
     m_ampulhetaPesquisa.reset();
     B_Localizar->setEnabled(true);
     setProperty("pesquisando", false);
-    // The panel was shown while another tab's search read: it reads now.
-    if (PgC_ControleQualidade->currentWidget() == TbS_Painel && !Qr_Painel->active() && Empresa() != 0)
+    // The panel was shown while another tab's search read: it reads now (once: a read of its own that
+    // failed or was cancelled is not tried again).
+    if (std::exchange(m_painelPendente, false) && PgC_ControleQualidade->currentWidget() == TbS_Painel &&
+        Empresa() != 0)
         platform::runGuarded([this] { AtualizaPainel(); });
 }
 
@@ -842,6 +845,8 @@ void TF_BloqueioProducao::PgC_ControleQualidadeChange()
 {
     // While a search reads, the operator may look at the other tabs' grids as they are; the running
     // search sets the buttons when its rows arrive.
+    // The panel, shown while a search reads, reads when that one ends.
+    m_painelPendente = PesquisaEmAndamento() && PgC_ControleQualidade->currentWidget() == TbS_Painel;
     if (PesquisaEmAndamento()) return;
     B_Bloquear->setEnabled(false);
     if (PgC_ControleQualidade->currentWidget() == TbS_Painel) {

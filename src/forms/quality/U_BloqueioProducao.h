@@ -397,6 +397,8 @@ private:
     bool m_gradesVencidas = false;
     // The company changed while a search read: what it brings is not shown.
     bool m_descartaPesquisa = false;
+    // The panel was asked to read while another search read: it reads when that one ends.
+    bool m_painelPendente = false;
     // The company the grids were last told of (none: a text that is no number).
     std::optional<double> m_empresaGrades;
     QTimer m_relogioPesquisa;

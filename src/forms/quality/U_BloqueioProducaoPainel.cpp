@@ -177,8 +177,11 @@ void TF_BloqueioProducao::MontaPainel()
 
 void TF_BloqueioProducao::AtualizaPainel()
 {
-    // The screen reads one search at a time; the panel reads again when the running one has ended.
-    if (PesquisaEmAndamento()) return;
+    // The screen reads one search at a time; the panel reads when the running one has ended.
+    if (PesquisaEmAndamento()) {
+        m_painelPendente = true;
+        return;
+    }
     Qr_Painel->close();
     if (Empresa() == 0) {
         Dialogs::current().warning(QStringLiteral("Atenção! Informe o campo Empresa!"));

@@ -363,6 +363,19 @@ TEST_P(PainelTest, ReadsWhenShownAndOnLocalizarClosesOnCompanyChangeAndAfterAWri
     EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(s.Qr_Painel->recordCount(), 2);
 
+    // Shown while the documents tab's search reads, it reads once that one has ended.
+    s.PgC_ControleQualidade->setCurrentWidget(s.TbS_DocumentosBloqueados);
+    EXPECT_TRUE(aguardaPesquisa(&s));
+    bloco({3}, agora.addSecs(-2 * 3600), setor12, motivo21);
+    s.B_Localizar->click();
+    ASSERT_TRUE(s.PesquisaEmAndamento());
+    s.PgC_ControleQualidade->setCurrentWidget(s.TbS_Painel);
+    EXPECT_EQ(s.Qr_Painel->recordCount(), 2) << "what it read before, until the search ends";
+    EXPECT_TRUE(aguardaPesquisa(&s));
+    EXPECT_TRUE(aguardaPesquisa(&s));
+    EXPECT_TRUE(s.Qr_Bloqueio_Lote_Entrada->active());
+    EXPECT_EQ(s.Qr_Painel->recordCount(), 3);
+
     // A company change closes it.
     s.edtEmpresa->setValue(2);
     EXPECT_FALSE(s.Qr_Painel->active());
@@ -376,7 +389,7 @@ TEST_P(PainelTest, ReadsWhenShownAndOnLocalizarClosesOnCompanyChangeAndAfterAWri
     s.edtEmpresa->setValue(1);
     s.B_Localizar->click();
     EXPECT_TRUE(aguardaPesquisa(&s));
-    EXPECT_EQ(s.Qr_Painel->recordCount(), 2);
+    EXPECT_EQ(s.Qr_Painel->recordCount(), 3);
 
     // The first group's record released from the documents tab through the block dialog: the panel
     // closes with the write, and shown again it reads without it.
@@ -425,7 +438,8 @@ TEST_P(PainelTest, ReadsWhenShownAndOnLocalizarClosesOnCompanyChangeAndAfterAWri
     s.PgC_ControleQualidade->setCurrentWidget(s.TbS_Painel);
     EXPECT_TRUE(aguardaPesquisa(&s));
     EXPECT_EQ(linhas(*s.Qr_Painel),
-              QStringList{QStringLiteral("Produção|12|22|1|1|5.000|1|5.000|0|0.000|0|0.000|0|0.000")});
+              (QStringList{QStringLiteral("Produção|12|21|1|1|3.000|1|3.000|0|0.000|0|0.000|0|0.000"),
+                           QStringLiteral("Produção|12|22|1|1|5.000|1|5.000|0|0.000|0|0.000|0|0.000")}));
 }
 
 TEST_P(PainelTest, PanelScreenshot)
