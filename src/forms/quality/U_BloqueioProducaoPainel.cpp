@@ -54,12 +54,17 @@ QString NomeSetor(const platform::Query& q, int linha)
 }
 
 // The weight of every band by sector, over all the panel's rows (both kinds, every motive): the bars of
-// one sector side by side over each band.
-void MontaGrafico(QChart* grafico, const platform::Query& q)
+// one sector side by side over each band. A new chart each time: a chart whose series and axes are taken
+// out and put back keeps painting the old axes.
+void MontaGrafico(QChartView* vista, const platform::Query& q)
 {
-    grafico->removeAllSeries();
-    for (QAbstractAxis* eixo : grafico->axes())
-        grafico->removeAxis(eixo), delete eixo;
+    auto* grafico = new QChart;
+    grafico->setTitle(QStringLiteral("Peso bloqueado por faixa de idade e setor"));
+    grafico->setAnimationOptions(QChart::NoAnimation);
+    grafico->legend()->setAlignment(Qt::AlignRight);
+    QChart* anterior = vista->chart();
+    vista->setChart(grafico);
+    delete anterior;
     if (!q.active() || q.isEmpty()) return;
 
     std::map<QString, std::array<double, FaixaIdade::Quantidade>> porSetor;
@@ -157,11 +162,6 @@ void TF_BloqueioProducao::MontaPainel()
     Grid_Painel->setColumns(colunas);
     Grid_Painel->setContextMenu(PopupMenuGrid);
 
-    auto* grafico = new QChart;
-    grafico->setTitle(QStringLiteral("Peso bloqueado por faixa de idade e setor"));
-    grafico->setAnimationOptions(QChart::NoAnimation);
-    grafico->legend()->setAlignment(Qt::AlignRight);
-    Chv_Painel->setChart(grafico);
     Chv_Painel->setRenderHint(QPainter::Antialiasing);
 
     Spb_DocumentosPainel->setIcon(Icone(QStringLiteral("detalhes")));
@@ -213,7 +213,7 @@ void TF_BloqueioProducao::Qr_PainelAfterOpen()
             .arg(platform::formatDate(Qr_Painel->paramByName(QStringLiteral("AGORA")).value().toDateTime(),
                                       true)));
     Spb_DocumentosPainel->setEnabled(!Qr_Painel->isEmpty());
-    MontaGrafico(Chv_Painel->chart(), *Qr_Painel);
+    MontaGrafico(Chv_Painel, *Qr_Painel);
 }
 
 void TF_BloqueioProducao::Qr_PainelAfterClose()
@@ -221,7 +221,7 @@ void TF_BloqueioProducao::Qr_PainelAfterClose()
     Lbl_ResumoPainel->setText(QStringLiteral("Bloqueios em aberto da empresa"));
     Lbl_PosicaoPainel->clear();
     Spb_DocumentosPainel->setEnabled(false);
-    MontaGrafico(Chv_Painel->chart(), *Qr_Painel);
+    MontaGrafico(Chv_Painel, *Qr_Painel);
 }
 
 void TF_BloqueioProducao::Spb_DocumentosPainelClick()
