@@ -62,6 +62,9 @@ void MontaGrafico(QChartView* vista, const platform::Query& q)
     grafico->setTitle(QStringLiteral("Peso bloqueado por faixa de idade e setor"));
     grafico->setAnimationOptions(QChart::NoAnimation);
     grafico->legend()->setAlignment(Qt::AlignRight);
+    // The axis' weights in the plant's format, as the grid's.
+    grafico->setLocalizeNumbers(true);
+    grafico->setLocale(platform::plantLocale());
     QChart* anterior = vista->chart();
     vista->setChart(grafico);
     delete anterior;
