@@ -24,10 +24,13 @@
 //      and the peak memory of the search;
 //   8. on the grid of case 2, 10,000 ticked labels blocked, then released by label: the block dialog's
 //      write and the screen's refresh after it, until the grid is painted, against the search alone on the
-//      same grid (each round leaves the labels unblocked, as it found them).
+//      same grid (each round leaves the labels unblocked, as it found them);
+//   9. "Painel", the open-holds panel (from the click on "Localizar" to the groups in the grid's model and
+//      the chart drawn; then until the grid is painted) of the company with most open holds, once the plant
+//      holds at least 5,000 open blocks (topped up as for case 5).
 //
 //   qc_bench_search (--sqlite DIR | --postgres CONNINFO) [--rounds N] [--rows N]
-//                   [--cases 1,2,3,4] [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
+//                   [--cases 1,2,3,4,5,6,8,9] [--sqlite3 PROGRAM] [--psql PROGRAM] [--routines EXTENSION]
 //                   [--scripts DIR]
 //
 // Every figure is the median of the rounds; ours and the engine's rounds alternate, so that a slow moment
@@ -539,8 +542,8 @@ int main(int argc, char** argv)
         QStringLiteral("FILE"),
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qc_bench_sqlite_routines.so")));
     const QCommandLineOption casesOption(QStringLiteral("cases"),
-                                         QStringLiteral("Cases to run (default 1,2,3,4,5,6,8)."),
-                                         QStringLiteral("LIST"), QStringLiteral("1,2,3,4,5,6,8"));
+                                         QStringLiteral("Cases to run (default 1,2,3,4,5,6,8,9)."),
+                                         QStringLiteral("LIST"), QStringLiteral("1,2,3,4,5,6,8,9"));
     const QCommandLineOption scriptsOption(QStringLiteral("scripts"),
                                            QStringLiteral("Keep the engine's scripts in this folder."),
                                            QStringLiteral("DIR"));
@@ -719,6 +722,31 @@ int main(int argc, char** argv)
             compareTab(engine, rounds, QStringLiteral("6. customer returns, company %1").arg(returnsCompany),
                        f->Qr_Bloqueio_Devolucao, f->Grid_Devolucao);
         }
+    }
+    // 9. The open-holds panel: the company whose blocked labels are held by most open records.
+    if (runs("9")) {
+        const double company =
+            firstRow(*host,
+                     QStringLiteral("SELECT CODIGO_EMPRESA, COUNT(*) N FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                    " WHERE DATA_DESBLOQUEIO IS NULL AND ID_BOLETIM_OCORRENCIA_DEV IS NULL"
+                                    " GROUP BY CODIGO_EMPRESA ORDER BY N DESC, CODIGO_EMPRESA LIMIT 1"))
+                .at(0, 0)
+                .toDouble();
+        topUpOpenBlocks(*host, company, 5000);
+        awaitSearch(f);
+        f->edtEmpresa->setValue(company);
+        platform::runGuarded([f] { f->edtEmpresaExit(); });
+        f->PgC_ControleQualidade->setCurrentWidget(f->TbS_Painel);
+        awaitSearch(f); // the tab change read the panel
+        QCoreApplication::processEvents();
+        const qint64 held =
+            firstRow(*host, QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 1"))
+                .at(0, 0)
+                .toLongLong();
+        compareTab(
+            engine, rounds,
+            QStringLiteral("9. open-holds panel, company %1 (%2 blocked labels)").arg(company).arg(held),
+            f->Qr_Painel, f->Grid_Painel);
     }
     f->PgC_ControleQualidade->setCurrentWidget(f->TbS_Etiquetas);
     QCoreApplication::processEvents();

@@ -22,6 +22,7 @@
 #include <QToolBar>
 
 #include <array>
+#include <utility>
 
 using platform::Dialogs;
 
@@ -196,6 +197,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget* owner)
 
     CriaConsultas();
     MontaGrades();
+    MontaPainel();
     LigaEventos();
     FormCreate();
 }
@@ -515,6 +517,7 @@ void TF_BloqueioProducao::edtEmpresaChange()
     // Closed at once, unless a search holds their rows: then when it ends.
     for (platform::Query* q : Consultas(*this))
         q->close();
+    Qr_Painel->close();
 }
 
 int TF_BloqueioProducao::LeAtivaBloqueioDevolucao(CodigoEmpresa empresa)
@@ -552,6 +555,11 @@ void TF_BloqueioProducao::B_LocalizarClick()
     }
     // The outermost search reads in the background. One that the label field's exit rule starts from
     // within it (a label or pallet number: a handful of rows, replaced at once) runs here, as always.
+    // The panel reads on its own and leaves the other tabs' grids as they are.
+    if (PgC_ControleQualidade->currentWidget() == TbS_Painel) {
+        AtualizaPainel();
+        return;
+    }
     const bool emFundo = m_nivelPesquisa == 0;
     if (emFundo) m_gradesVencidas = false;
     struct Nivel
@@ -784,6 +792,7 @@ void TF_BloqueioProducao::TerminaPesquisa()
     if (m_descartaPesquisa)
         for (platform::Query* q : Consultas(*this))
             q->close();
+    if (m_descartaPesquisa) Qr_Painel->close();
     m_gradesVencidas = false;
     m_descartaPesquisa = false;
     m_relogioPesquisa.stop();
@@ -791,6 +800,11 @@ void TF_BloqueioProducao::TerminaPesquisa()
     m_ampulhetaPesquisa.reset();
     B_Localizar->setEnabled(true);
     setProperty("pesquisando", false);
+    // The panel was shown while another tab's search read: it reads now (once: a read of its own that
+    // failed or was cancelled is not tried again).
+    if (std::exchange(m_painelPendente, false) && PgC_ControleQualidade->currentWidget() == TbS_Painel &&
+        Empresa() != 0)
+        platform::runGuarded([this] { AtualizaPainel(); });
 }
 
 void TF_BloqueioProducao::B_CancelarPesquisaClick()
@@ -835,8 +849,17 @@ void TF_BloqueioProducao::PgC_ControleQualidadeChange()
 {
     // While a search reads, the operator may look at the other tabs' grids as they are; the running
     // search sets the buttons when its rows arrive.
+    // The panel, shown while a search reads, reads when that one ends.
+    m_painelPendente = PesquisaEmAndamento() && PgC_ControleQualidade->currentWidget() == TbS_Painel;
     if (PesquisaEmAndamento()) return;
     B_Bloquear->setEnabled(false);
+    if (PgC_ControleQualidade->currentWidget() == TbS_Painel) {
+        B_Desbloquear->setEnabled(false);
+        B_ConsultaEtiqueta->setEnabled(false);
+        Spb_DetalhesBloqueio->setEnabled(false);
+        if (Empresa() != 0) AtualizaPainel();
+        return;
+    }
     if (PgC_ControleQualidade->currentWidget() == TbS_Etiquetas) {
         B_Desbloquear->setEnabled(B_Bloquear->isEnabled());
         B_ConsultaEtiqueta->setEnabled(B_Bloquear->isEnabled());

@@ -31,6 +31,7 @@ class TF_BloqueioProducao;
 }
 class ControleCampoCodigo;
 struct FiltroEtiquetas;
+class QChartView;
 
 // The quality-control screen "Controle de Qualidade": labels, blocked documents and customer returns.
 class TF_BloqueioProducao : public TF_Single_Form5
@@ -214,6 +215,16 @@ public:
     QLabel* Lbl_PesoDevolucaoSelecionado;
     platform::Query* Qr_Bloqueio_Devolucao;
 
+    // Open-holds panel: the company's open holds by kind, sector and motive, with their age bands
+    QWidget* TbS_Painel;
+    QLabel* Lbl_ResumoPainel;
+    QLabel* Lbl_PosicaoPainel;
+    platform::ResultGrid* Grid_Painel;
+    QChartView* Chv_Painel;
+    QToolButton* Spb_DocumentosPainel;
+    QToolButton* Spb_ExportaPainel;
+    platform::Query* Qr_Painel;
+
     QMenu* PopupMenuGrid;
     QAction* AtivarFiltrosDinamicos;
 
@@ -348,6 +359,17 @@ public:
     void Edt_PedidoExit();
     void Edt_BOExit();
 
+    // Open-holds panel. It reads when its tab is shown, on "Localizar" while it is the current tab, and
+    // again after a write; a company change closes it as it closes the other grids.
+    void MontaPainel();
+    void AtualizaPainel();
+    void Qr_PainelAfterOpen();
+    void Qr_PainelAfterClose();
+    // The documents of the current group: "Documentos Bloqueados" filtered to its sector and motive, or
+    // "Devoluções" for a group of return holds, searched at once.
+    void Spb_DocumentosPainelClick();
+    void Spb_ExportaPainelClick();
+
 private:
     void MontaBarraFerramentas();
     void CriaConsultas();
@@ -378,6 +400,8 @@ private:
     bool m_gradesVencidas = false;
     // The company changed while a search read: what it brings is not shown.
     bool m_descartaPesquisa = false;
+    // The panel was asked to read while another search read: it reads when that one ends.
+    bool m_painelPendente = false;
     // The company the grids were last told of (none: a text that is no number).
     std::optional<double> m_empresaGrades;
     QTimer m_relogioPesquisa;

@@ -56,6 +56,9 @@ QString Etiquetas(qint64 n, const QString& feito)
 void TF_BloqueioProducao::MostraGravacao(OperacaoBloqueio op, const ResultadoBloqueio& r,
                                          const QString& documento)
 {
+    // Every write is told here: the panel's figures are of before it, and the panel reads again when its
+    // tab is shown (a write starts from another tab).
+    Qr_Painel->close();
     // A document without a number (none was typed for a block made elsewhere) is not named.
     const QString numero = documento.isEmpty() ? QString() : QLatin1Char(' ') + documento;
     const QString noDocumento = documento.isEmpty() ? QString() : QStringLiteral(" no documento") + numero;
