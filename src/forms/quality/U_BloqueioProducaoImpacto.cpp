@@ -1,0 +1,126 @@
+#include <forms/quality/U_BloqueioProducaoImpacto.h>
+
+#include <data/AliasBanco.h>
+#include <data/quality/ImpactoBloqueio.h>
+#include <forms/quality/GradeQualidade.h>
+#include <forms/quality/U_BloqueioProducaoRecall.h>
+#include <platform/i18n/Formatting.h>
+#include <platform/widgets/Dialogs.h>
+#include <platform/widgets/EventGuard.h>
+#include <platform/widgets/WaitCursor.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
+
+#include "ui_U_BloqueioProducaoImpacto.h"
+
+std::function<TF_BloqueioProducaoImpacto::Escolha(TF_BloqueioProducaoImpacto&)>
+    TF_BloqueioProducaoImpacto::Resposta;
+
+TF_BloqueioProducaoImpacto::TF_BloqueioProducaoImpacto(QWidget* owner)
+    : QDialog(owner), Q_Impacto(new platform::Query(this, AliasBanco))
+{
+    Ui::BloqueioProducaoImpacto ui;
+    ui.setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    Grid_Impacto = ui.Grid_Impacto;
+    lblAviso = ui.lblAviso;
+    B_ListaRecall = ui.B_ListaRecall;
+    B_BloquearTodas = ui.B_BloquearTodas;
+    B_BloquearDemais = ui.B_BloquearDemais;
+    B_Cancelar = ui.B_Cancelar;
+    const int lado = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    ui.imgAviso->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(lado, lado));
+
+    using namespace GradeQualidade;
+    const Coluna data = coluna("DATA_OCORRENCIA", "Data");
+    Coluna etiqueta = colunaQuantidade("NUMERO_CAIXA", "Etiqueta", platform::ResultGrid::Summary::Count);
+    Grid_Impacto->setQuery(Q_Impacto);
+    Grid_Impacto->setColumns({etiqueta, coluna("CODIGO_PRODUTO", "Produto"),
+                              coluna("DESCRICAO_PRODUTO", "Descrição Produto"), colunaPeso("PESO", "Peso"),
+                              coluna("OCORRENCIA", "Ocorrência"), data, coluna("CODIGO_CLIENTE", "Cliente"),
+                              coluna("RAZAO_SOCIAL", "Razão Social"), coluna("SEQUENCIAL_PEDIDO", "Pedido"),
+                              coluna("NOTA_FISCAL", "Nota Fiscal"), coluna("DOCUMENTO", "Documento"),
+                              colunaOculta("ID_LOTE_ENTRADA", false),
+                              colunaOculta("TIPO_OCORRENCIA", false)});
+
+    auto escolhe = [this](Escolha e) {
+        m_escolha = e;
+        if (e == Escolha::Cancelar)
+            reject();
+        else
+            accept();
+    };
+    connect(B_BloquearTodas, &QPushButton::clicked, this, [escolhe] { escolhe(Escolha::BloquearTodas); });
+    connect(B_BloquearDemais, &QPushButton::clicked, this, [escolhe] { escolhe(Escolha::BloquearDemais); });
+    connect(B_Cancelar, &QPushButton::clicked, this, [escolhe] { escolhe(Escolha::Cancelar); });
+    connect(B_ListaRecall, &QPushButton::clicked, this,
+            platform::guarded(this, &TF_BloqueioProducaoImpacto::B_ListaRecallClick));
+}
+
+bool TF_BloqueioProducaoImpacto::Abre(const QList<qint64>& etiquetas)
+{
+    m_etiquetas = etiquetas;
+    AbreImpactoBloqueio(*Q_Impacto, etiquetas);
+    const qsizetype impactadas = Impactadas().size();
+    if (impactadas == 0) return false;
+    const QString n = platform::formatNumber(double(impactadas), QStringLiteral("###,###,##0"));
+    const QString de = platform::formatNumber(double(etiquetas.size()), QStringLiteral("###,###,##0"));
+    lblAviso->setText(
+        (impactadas == 1 ? QStringLiteral("ATENÇÃO! 1 das %2 etiquetas selecionadas já saiu do estoque ou "
+                                          "mudou de mãos:")
+                         : QStringLiteral("ATENÇÃO! %1 das %2 etiquetas selecionadas já saíram do estoque ou "
+                                          "mudaram de mãos:"))
+            .arg(n, de) +
+        QStringLiteral(" expedidas em pedido, faturadas, consumidas em ordem de produção, requisitadas ou "
+                       "canceladas em inventário. O bloqueio não as traz de volta: avise os clientes pela "
+                       "Lista de Recall.\nDeseja bloquear todas, somente as demais ou cancelar?"));
+    return true;
+}
+
+TF_BloqueioProducaoImpacto::Escolha TF_BloqueioProducaoImpacto::Pergunta()
+{
+    m_escolha = Escolha::Cancelar;
+    if (Resposta) return Resposta(*this);
+    exec();
+    return m_escolha;
+}
+
+QList<qint64> TF_BloqueioProducaoImpacto::Impactadas() const
+{
+    return EtiquetasImpactadas(*Q_Impacto);
+}
+
+void TF_BloqueioProducaoImpacto::B_ListaRecallClick()
+{
+    AbreListaRecall(this, m_etiquetas);
+}
+
+bool ConfirmaImpactoBloqueio(QWidget* pai, QList<qint64>& chaves)
+{
+    TF_BloqueioProducaoImpacto dialogo(pai);
+    {
+        const platform::WaitCursor ampulheta;
+        if (!dialogo.Abre(chaves)) return true;
+    }
+    switch (dialogo.Pergunta()) {
+    case TF_BloqueioProducaoImpacto::Escolha::Cancelar:
+        return false;
+    case TF_BloqueioProducaoImpacto::Escolha::BloquearTodas:
+        return true;
+    case TF_BloqueioProducaoImpacto::Escolha::BloquearDemais:
+        break;
+    }
+    const QList<qint64> impactadas = dialogo.Impactadas();
+    const QSet<qint64> fora(impactadas.cbegin(), impactadas.cend());
+    // A label that fills several rows of the grid was handed over once per row: every copy goes.
+    chaves.removeIf([&](qint64 id) { return fora.contains(id); });
+    if (!chaves.isEmpty()) return true;
+    platform::Dialogs::current().warning(
+        QStringLiteral("ATENÇÃO! Todas as etiquetas selecionadas já saíram do estoque ou mudaram de mãos: "
+                       "não resta nenhuma etiqueta para bloquear."));
+    return false;
+}
