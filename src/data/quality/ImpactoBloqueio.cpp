@@ -57,6 +57,9 @@ QStringList ImpactoBloqueioSQL()
              .arg(semTexto);
     l << QStringLiteral("          FROM KELDA_PCP.LOTE_ENTRADA L ") + kPedido;
     l << QStringLiteral("         WHERE ") + kDaLista;
+    // An invoiced order's boxes show once, as invoiced (the invoice names the customer that took them).
+    l << QStringLiteral("           AND NOT EXISTS (SELECT 1 FROM KELDA_MAT.NOTA_SAIDA NS "
+                        "WHERE NS.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO)");
     l << QStringLiteral("        UNION ALL");
     l << QStringLiteral("        --Faturamento");
     l << QStringLiteral(

@@ -13,8 +13,8 @@ class Query;
 
 // The kinds of fact, in the order the impact list shows them for one label.
 namespace OcorrenciaImpacto {
-inline constexpr int Expedida = 1;    // on an order: ITEM_PEDIDO_LOTE
-inline constexpr int Faturada = 2;    // the order has an outgoing invoice: NOTA_SAIDA
+inline constexpr int Expedida = 1;    // on an order not invoiced yet: ITEM_PEDIDO_LOTE
+inline constexpr int Faturada = 2;    // on an order with an outgoing invoice: NOTA_SAIDA
 inline constexpr int Consumida = 3;   // weighed into a production order: PESAGEM_DESOSSA
 inline constexpr int Requisitada = 4; // taken by a requisition: REQUISICAO_PRODUTO_ITEM
 inline constexpr int Cancelada = 5;   // missing in a stock count: INVENTARIO_CANCELADAS

@@ -36,15 +36,16 @@ TF_BloqueioProducaoImpacto::TF_BloqueioProducaoImpacto(QWidget* owner)
     ui.imgAviso->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(lado, lado));
 
     using namespace GradeQualidade;
-    const Coluna data = coluna("DATA_OCORRENCIA", "Data");
-    Coluna etiqueta = colunaQuantidade("NUMERO_CAIXA", "Etiqueta", platform::ResultGrid::Summary::Count);
+    // No footer totals: a label with two facts fills two rows; the warning above counts labels.
+    Coluna peso = colunaPeso("PESO", "Peso");
+    peso.footer = platform::ResultGrid::Summary::None;
     Grid_Impacto->setQuery(Q_Impacto);
-    Grid_Impacto->setColumns({etiqueta, coluna("CODIGO_PRODUTO", "Produto"),
-                              coluna("DESCRICAO_PRODUTO", "Descrição Produto"), colunaPeso("PESO", "Peso"),
-                              coluna("OCORRENCIA", "Ocorrência"), data, coluna("CODIGO_CLIENTE", "Cliente"),
-                              coluna("RAZAO_SOCIAL", "Razão Social"), coluna("SEQUENCIAL_PEDIDO", "Pedido"),
-                              coluna("NOTA_FISCAL", "Nota Fiscal"), coluna("DOCUMENTO", "Documento"),
-                              colunaOculta("ID_LOTE_ENTRADA", false),
+    Grid_Impacto->setColumns({coluna("NUMERO_CAIXA", "Etiqueta"), coluna("CODIGO_PRODUTO", "Produto"),
+                              coluna("DESCRICAO_PRODUTO", "Descrição Produto"), peso,
+                              coluna("OCORRENCIA", "Ocorrência"), coluna("DATA_OCORRENCIA", "Data"),
+                              coluna("CODIGO_CLIENTE", "Cliente"), coluna("RAZAO_SOCIAL", "Razão Social"),
+                              coluna("SEQUENCIAL_PEDIDO", "Pedido"), coluna("NOTA_FISCAL", "Nota Fiscal"),
+                              coluna("DOCUMENTO", "Documento"), colunaOculta("ID_LOTE_ENTRADA", false),
                               colunaOculta("TIPO_OCORRENCIA", false)});
 
     auto escolhe = [this](Escolha e) {
@@ -67,17 +68,28 @@ bool TF_BloqueioProducaoImpacto::Abre(const QList<qint64>& etiquetas)
     AbreImpactoBloqueio(*Q_Impacto, etiquetas);
     const qsizetype impactadas = Impactadas().size();
     if (impactadas == 0) return false;
+    // The weight of the listed labels, each once.
+    double peso = 0;
+    QSet<qint64> contadas;
+    const int cId = Q_Impacto->fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
+    const int cPeso = Q_Impacto->fieldIndex(QStringLiteral("PESO"));
+    for (int r = 0; r < Q_Impacto->recordCount(); ++r)
+        if (!contadas.contains(Q_Impacto->value(r, cId).toLongLong())) {
+            contadas.insert(Q_Impacto->value(r, cId).toLongLong());
+            peso += Q_Impacto->value(r, cPeso).toDouble();
+        }
+    const QSet<qint64> selecionadas(etiquetas.cbegin(), etiquetas.cend());
     const QString n = platform::formatNumber(double(impactadas), QStringLiteral("###,###,##0"));
-    const QString de = platform::formatNumber(double(etiquetas.size()), QStringLiteral("###,###,##0"));
+    const QString de = platform::formatNumber(double(selecionadas.size()), QStringLiteral("###,###,##0"));
+    const QString kg = platform::formatNumber(peso, QStringLiteral("###,###,##0.000"));
     lblAviso->setText(
-        (impactadas == 1 ? QStringLiteral("ATENÇÃO! 1 das %2 etiquetas selecionadas já saiu do estoque ou "
-                                          "mudou de mãos:")
+        (impactadas == 1 ? QStringLiteral("ATENÇÃO! %1 das %2 etiquetas selecionadas já saiu do estoque ou "
+                                          "mudou de mãos (%3 kg).")
                          : QStringLiteral("ATENÇÃO! %1 das %2 etiquetas selecionadas já saíram do estoque ou "
-                                          "mudaram de mãos:"))
-            .arg(n, de) +
-        QStringLiteral(" expedidas em pedido, faturadas, consumidas em ordem de produção, requisitadas ou "
-                       "canceladas em inventário. O bloqueio não as traz de volta: avise os clientes pela "
-                       "Lista de Recall.\nDeseja bloquear todas, somente as demais ou cancelar?"));
+                                          "mudaram de mãos (%3 kg)."))
+            .arg(n, de, kg) +
+        QStringLiteral("\nO bloqueio não as traz de volta: avise os clientes pela Lista de Recall. "
+                       "Bloquear todas, somente as demais ou cancelar?"));
     return true;
 }
 

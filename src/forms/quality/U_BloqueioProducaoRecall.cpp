@@ -70,6 +70,8 @@ TF_BloqueioProducaoRecall::TF_BloqueioProducaoRecall(QWidget* owner)
                              coluna("SEQUENCIAL_PEDIDO", "Pedido"), coluna("NOTA_FISCAL", "Nota Fiscal"),
                              coluna("DATA_EXPEDICAO", "Expedição"), etiquetas,
                              colunaPeso("PESO_ETIQUETAS", "Peso")});
+    // A few columns: they share the window's width.
+    Grid_Recall->setColumnsFillWidth(true);
     MontaRelatorio();
     resize(900, 480);
     FormCreate();
@@ -186,7 +188,7 @@ void TF_BloqueioProducaoRecall::MontaRelatorio()
     cabecalho.addLabel(QStringLiteral("Origem:"), 2.1, 25.4, 12.7, italico);
     cabecalho.addLabel(QString(), 15.6, 25.4, 150.0, italico).name = QStringLiteral("pplbOrigem");
     cabecalho.addLine(0, 32.8, 197.1, 0.75);
-    cabecalho.addLabel(QStringLiteral("Cliente"), 0.8, 33.3, 14.0, pequena);
+    cabecalho.addLabel(QStringLiteral("Cliente"), 0.8, 33.3, 14.0, pequena, ReportAlignment::Right);
     cabecalho.addLabel(QStringLiteral("Razão Social"), 17.0, 33.3, 70.0, pequena);
     cabecalho.addLabel(QStringLiteral("Pedido"), 89.0, 33.3, 16.0, pequena, ReportAlignment::Right);
     cabecalho.addLabel(QStringLiteral("Nota Fiscal"), 109.0, 33.3, 30.0, pequena);

@@ -8,13 +8,16 @@
 
 #include <data/AliasBanco.h>
 #include <data/quality/ImpactoBloqueio.h>
+#include <forms/common/C_PesquisaGlobal5.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
 #include <forms/quality/U_BloqueioProducaoImpacto.h>
 #include <forms/quality/U_BloqueioProducaoRecall.h>
+#include <plantdb/generator/DemoPlant.h>
 #include <platform/i18n/Formatting.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -271,7 +274,6 @@ TEST_P(ImpactoBloqueioTest, EachKindOfFactIsListedWithItsCustomerOrderAndInvoice
                          QStringLiteral("NOTA_FISCAL"), QStringLiteral("DOCUMENTO")}),
               (QStringList{
                   QStringLiteral("CX-EXP|10,5|Expedida|12/03/2024 08:00:00|1|FRIGORIFICO NORTE|100||"),
-                  QStringLiteral("CX-FAT|10,5|Expedida|12/03/2024 08:00:00|2|MERCADO SUL|200||"),
                   QStringLiteral("CX-FAT|10,5|Faturada|13/03/2024 08:00:00|2|MERCADO SUL|200|NFE 5001-1|"),
                   QStringLiteral("CX-INV|10,5|Cancelada no inventário|12/03/2024 08:00:00|||||Inventário 40"),
                   QStringLiteral("CX-OP|10,5|Consumida na OP|12/03/2024 08:00:00|||||O.P. 30"),
@@ -332,8 +334,7 @@ TEST_P(ImpactoBloqueioTest, EveryChoiceWritesWhatItSays)
         const Bloqueio r = bloqueia(caso.escolha);
         EXPECT_TRUE(r.perguntou);
         EXPECT_EQ(r.mostradas,
-                  (QStringList{QStringLiteral("CX-EXP|Expedida"), QStringLiteral("CX-FAT|Expedida"),
-                               QStringLiteral("CX-FAT|Faturada")}));
+                  (QStringList{QStringLiteral("CX-EXP|Expedida"), QStringLiteral("CX-FAT|Faturada")}));
         EXPECT_EQ(r.dialogoBloqueio, caso.dialogoBloqueio);
         if (!caso.dialogoBloqueio) {
             // Nothing written, and the selection as it was.
@@ -466,7 +467,94 @@ TEST_P(RecallTest, TheImpactDialogOpensTheRecallListOfTheSelection)
                                    QStringLiteral("2|MERCADO SUL|200|NFE 5001-1|1|20")}));
 }
 
+// The demo plant as ./scripts/run makes it: its last evening has boxes on a truck being loaded (one
+// company's order invoiced), still reading in stock, that a hold over the active labels meets.
+class DemoImpactoTest : public DataBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DataBaseTest::SetUp();
+        if (IsSkipped()) return;
+        plantdb::generateDemoPlant(plant->admin(), plantdb::DemoOptions{});
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        session->execute(QStringLiteral("SELECT set_empresa(1) FROM DUAL"), {});
+        dialogs = std::make_unique<ScriptedDialogs>();
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    }
+    void TearDown() override
+    {
+        TF_BloqueioProducaoImpacto::Resposta = nullptr;
+        TF_BloqueioProducaoRecall::AoMostrar = nullptr;
+        t.reset();
+        delete F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+        dialogs.reset();
+        QLocale::setDefault(QLocale::c());
+        DataBaseTest::TearDown();
+    }
+    // With QC_SCREENSHOTS set, the picture of a window goes to that folder, for a look at it.
+    static void foto(QWidget& janela, const QString& nome)
+    {
+        const QString pasta = qEnvironmentVariable("QC_SCREENSHOTS");
+        if (pasta.isEmpty()) return;
+        janela.show();
+        QApplication::processEvents();
+        janela.grab().save(QDir(pasta).filePath(nome));
+    }
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TF_BloqueioProducao> t;
+};
+
+TEST_P(DemoImpactoTest, TheLastDaysStockOfTheDemoPlantMeetsTheWarning)
+{
+    t = std::make_unique<TF_BloqueioProducao>();
+    t->resize(1280, 800);
+    t->show();
+    t->edtEmpresa->setValue(1);
+    t->edtAlmoxarifado->setValue(11);
+    t->RdG_Situacao->setItemIndex(0);
+    t->RdG_SituacaoEtiquetas->setItemIndex(0);
+    t->B_Localizar->click();
+    ASSERT_TRUE(aguardaPesquisa(t.get()));
+    t->b_SelecionarTodos->click();
+    ASSERT_GT(t->ContaSelecionados(), 10);
+    const qint64 historicos =
+        plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"))
+            .toLongLong();
+
+    QStringList ocorrencias;
+    QStringList recall;
+    TF_BloqueioProducaoImpacto::Resposta = [&](TF_BloqueioProducaoImpacto& d) {
+        for (int r = 0; r < d.Q_Impacto->recordCount(); ++r)
+            ocorrencias
+                << d.Q_Impacto->value(r, d.Q_Impacto->fieldIndex(QStringLiteral("OCORRENCIA"))).toString();
+        d.resize(1100, 420);
+        foto(d, QStringLiteral("impacto.png"));
+        TF_BloqueioProducaoRecall::AoMostrar = [&](TF_BloqueioProducaoRecall& lista) {
+            for (int r = 0; r < lista.Q_Recall->recordCount(); ++r)
+                recall << lista.Q_Recall->value(r, lista.Q_Recall->fieldIndex(QStringLiteral("RAZAO_SOCIAL")))
+                              .toString();
+            foto(lista, QStringLiteral("recall.png"));
+            const QString pasta = qEnvironmentVariable("QC_SCREENSHOTS");
+            if (!pasta.isEmpty()) lista.ExportaPdf(QDir(pasta).filePath(QStringLiteral("recall.pdf")));
+        };
+        d.B_ListaRecall->click();
+        d.hide();
+        return Escolha::Cancelar;
+    };
+    dialogs->confirmAnswers = {true};
+    t->B_Bloquear->click();
+    // The first company's truck: its order already invoiced.
+    EXPECT_EQ(ocorrencias, QStringList(4, QStringLiteral("Faturada")));
+    EXPECT_EQ(recall.size(), 1);
+    EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"))
+                  .toLongLong(),
+              historicos);
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(ImpactoBloqueioTest);
+INSTANTIATE_ON_BOTH_BACKENDS(DemoImpactoTest);
 INSTANTIATE_ON_BOTH_BACKENDS(RecallTest);
 
 } // namespace
