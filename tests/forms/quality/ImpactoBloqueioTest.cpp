@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -452,6 +453,35 @@ TEST_P(RecallTest, ThePrintedListReadsBackWithItsRowsAndTotals)
           QStringLiteral("2 MERCADO SUL 200 NFE 5001-1 12/03/2024 1 20,000"),
           QStringLiteral("Total 4 49,750")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+}
+
+TEST_P(RecallTest, TheSpreadsheetHoldsTheRowsAndTheTotals)
+{
+    TF_BloqueioProducaoRecall lista;
+    lista.AbreRegistro(registro);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("recall.xlsx"));
+    dialogs->saveAnswers = {arquivo};
+    lista.B_ExportaExcel->click();
+    // Read back by the system's Python: every row of the first sheet, and its name.
+    QProcess leitor;
+    leitor.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print(ws.title)\n"
+                                 "for r in ws.iter_rows(values_only=True):\n"
+                                 "    print('|'.join('' if v is None else str(v) for v in r))\n"),
+                  arquivo});
+    ASSERT_TRUE(leitor.waitForFinished(120000));
+    ASSERT_EQ(leitor.exitCode(), 0) << leitor.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("Lista de Recall"),
+                           QStringLiteral("Cliente|Razão Social|Pedido|Nota Fiscal|Expedição|Etiquetas|Peso"),
+                           QStringLiteral("1|FRIGORIFICO NORTE|100||2024-03-12 08:00:00|1|10.5"),
+                           QStringLiteral("1|FRIGORIFICO NORTE|101|NFE 5002-1|2024-03-12 08:00:00|2|19.25"),
+                           QStringLiteral("2|MERCADO SUL|200|NFE 5001-1|2024-03-12 08:00:00|1|20"),
+                           QStringLiteral("|Total||||4|49.75")}));
 }
 
 TEST_P(RecallTest, TheImpactDialogOpensTheRecallListOfTheSelection)
