@@ -123,10 +123,18 @@ namespace {
 // Opens `consulta` on `sql` while key list 1 holds `etiquetas`.
 void AbreComLista(platform::Query& consulta, const QStringList& sql, const QList<qint64>& etiquetas)
 {
+    // A label that fills several grid rows is handed over once.
+    QList<qint64> unicas;
+    QSet<qint64> vistas;
+    for (qint64 id : etiquetas)
+        if (!vistas.contains(id)) {
+            vistas.insert(id);
+            unicas << id;
+        }
     consulta.close();
     consulta.setSql(sql);
     const platform::Query::Statement comando = consulta.prepareOpen();
-    consulta.openWith(LeComListaChaves(*comando.session, ListaChaves::Etiquetas, etiquetas, [&] {
+    consulta.openWith(LeComListaChaves(*comando.session, ListaChaves::Etiquetas, unicas, [&] {
         return comando.session->execute(comando.sql, comando.values);
     }));
 }

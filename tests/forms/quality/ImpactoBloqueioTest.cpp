@@ -268,7 +268,8 @@ TEST_P(ImpactoBloqueioTest, EachKindOfFactIsListedWithItsCustomerOrderAndInvoice
                       expedida(QStringLiteral("CX-OUTRA"), 100, 10.5, 20)};
 
     platform::Query q(nullptr, AliasBanco);
-    AbreImpactoBloqueio(q, ids);
+    // A label handed over twice (it fills two grid rows) is listed once.
+    AbreImpactoBloqueio(q, ids + QList<qint64>{ids[1]});
     EXPECT_EQ(linhas(q, {QStringLiteral("NUMERO_CAIXA"), QStringLiteral("PESO"), QStringLiteral("OCORRENCIA"),
                          QStringLiteral("DATA_OCORRENCIA"), QStringLiteral("CODIGO_CLIENTE"),
                          QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("SEQUENCIAL_PEDIDO"),
@@ -482,6 +483,55 @@ TEST_P(RecallTest, TheSpreadsheetHoldsTheRowsAndTheTotals)
                            QStringLiteral("1|FRIGORIFICO NORTE|101|NFE 5002-1|2024-03-12 08:00:00|2|19.25"),
                            QStringLiteral("2|MERCADO SUL|200|NFE 5001-1|2024-03-12 08:00:00|1|20"),
                            QStringLiteral("|Total||||4|49.75")}));
+}
+
+TEST_P(RecallTest, LabelsOfACompanyTheUserMayNotWorkWithAreLeftOut)
+{
+    fx->empresa(2);
+    fx->almoxarifado(20, 2);
+    plant->sql(QStringLiteral("DELETE FROM KELDA.USUARIO_EMPRESA WHERE CODIGO_EMPRESA <> 1"));
+    const qint64 outra = expedida(QStringLiteral("CX-OUTRA"), 200, 99.0, 20);
+    TF_BloqueioProducaoRecall lista;
+    lista.AbreEtiquetas({ids[3], outra});
+    EXPECT_EQ(linhasRecall(lista), QStringList{QStringLiteral("2|MERCADO SUL|200|NFE 5001-1|1|20")});
+}
+
+// The dialog as the operator answers it: each button, Esc and closing the window.
+TEST_P(RecallTest, TheImpactDialogsButtonsGiveTheirChoice)
+{
+    const struct
+    {
+        const char* como;
+        Escolha escolha;
+    } casos[] = {{"B_BloquearTodas", Escolha::BloquearTodas},
+                 {"B_BloquearDemais", Escolha::BloquearDemais},
+                 {"B_Cancelar", Escolha::Cancelar},
+                 {"Esc", Escolha::Cancelar},
+                 {"close", Escolha::Cancelar}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.como);
+        TF_BloqueioProducaoImpacto dialogo;
+        ASSERT_TRUE(dialogo.Abre({ids[0], ids[4]}));
+        // The list and the two labels it counts.
+        EXPECT_EQ(dialogo.Impactadas(), QList<qint64>{ids[0]});
+        EXPECT_TRUE(dialogo.lblAviso->text().startsWith(
+            QStringLiteral("ATENÇÃO! 1 das 2 etiquetas selecionadas já saiu do estoque ou mudou de mãos "
+                           "(10,500 kg).")));
+        bool respondeu = false;
+        QTimer::singleShot(0, &dialogo, [&] {
+            respondeu = dialogo.isVisible();
+            const QString como = QString::fromLatin1(caso.como);
+            if (como == QStringLiteral("Esc"))
+                QTest::keyClick(&dialogo, Qt::Key_Escape);
+            else if (como == QStringLiteral("close"))
+                dialogo.close();
+            else
+                dialogo.findChild<QPushButton*>(como)->click();
+        });
+        QTimer::singleShot(10000, &dialogo, [&] { dialogo.done(99); }); // never hang
+        EXPECT_EQ(dialogo.Pergunta(), caso.escolha);
+        EXPECT_TRUE(respondeu);
+    }
 }
 
 TEST_P(RecallTest, TheImpactDialogOpensTheRecallListOfTheSelection)
