@@ -40,13 +40,17 @@ TF_BloqueioProducaoImpacto::TF_BloqueioProducaoImpacto(QWidget* owner)
     Coluna peso = colunaPeso("PESO", "Peso");
     peso.footer = platform::ResultGrid::Summary::None;
     Grid_Impacto->setQuery(Q_Impacto);
-    Grid_Impacto->setColumns({coluna("NUMERO_CAIXA", "Etiqueta"), coluna("CODIGO_PRODUTO", "Produto"),
-                              coluna("DESCRICAO_PRODUTO", "Descrição Produto"), peso,
-                              coluna("OCORRENCIA", "Ocorrência"), coluna("DATA_OCORRENCIA", "Data"),
-                              coluna("CODIGO_CLIENTE", "Cliente"), coluna("RAZAO_SOCIAL", "Razão Social"),
-                              coluna("SEQUENCIAL_PEDIDO", "Pedido"), coluna("NOTA_FISCAL", "Nota Fiscal"),
-                              coluna("DOCUMENTO", "Documento"), colunaOculta("ID_LOTE_ENTRADA", false),
-                              colunaOculta("TIPO_OCORRENCIA", false)});
+    auto larga = [](Coluna c, int largura) {
+        c.width = largura;
+        return c;
+    };
+    Grid_Impacto->setColumns(
+        {coluna("NUMERO_CAIXA", "Etiqueta"), larga(coluna("CODIGO_PRODUTO", "Produto"), 60),
+         coluna("DESCRICAO_PRODUTO", "Descrição Produto"), peso, coluna("OCORRENCIA", "Ocorrência"),
+         coluna("DATA_OCORRENCIA", "Data"), larga(coluna("CODIGO_CLIENTE", "Cliente"), 60),
+         coluna("RAZAO_SOCIAL", "Razão Social"), larga(coluna("SEQUENCIAL_PEDIDO", "Pedido"), 60),
+         coluna("NOTA_FISCAL", "Nota Fiscal"), larga(coluna("DOCUMENTO", "Documento"), 110),
+         colunaOculta("ID_LOTE_ENTRADA", false), colunaOculta("TIPO_OCORRENCIA", false)});
 
     auto escolhe = [this](Escolha e) {
         m_escolha = e;

@@ -609,7 +609,6 @@ TEST_P(DemoImpactoTest, TheLastDaysStockOfTheDemoPlantMeetsTheWarning)
         for (int r = 0; r < d.Q_Impacto->recordCount(); ++r)
             ocorrencias
                 << d.Q_Impacto->value(r, d.Q_Impacto->fieldIndex(QStringLiteral("OCORRENCIA"))).toString();
-        d.resize(1100, 420);
         foto(d, QStringLiteral("impacto.png"));
         TF_BloqueioProducaoRecall::AoMostrar = [&](TF_BloqueioProducaoRecall& lista) {
             for (int r = 0; r < lista.Q_Recall->recordCount(); ++r)
