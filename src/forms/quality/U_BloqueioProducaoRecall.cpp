@@ -63,7 +63,8 @@ TF_BloqueioProducaoRecall::TF_BloqueioProducaoRecall(QWidget* owner)
     lblOrigem = ui.lblOrigem;
 
     using namespace GradeQualidade;
-    Coluna cliente = colunaQuantidade("CODIGO_CLIENTE", "Cliente", platform::ResultGrid::Summary::Count);
+    // No count under the customers: a customer with two orders fills two rows.
+    const Coluna cliente = coluna("CODIGO_CLIENTE", "Cliente");
     Coluna etiquetas = colunaQuantidade("QTDE_ETIQUETAS", "Etiquetas", platform::ResultGrid::Summary::Sum);
     Grid_Recall->setQuery(Q_Recall);
     Grid_Recall->setColumns({cliente, coluna("RAZAO_SOCIAL", "Razão Social"),

@@ -7,6 +7,7 @@
 #include <tests/support/TelaQualidadeTest.h>
 
 #include <data/AliasBanco.h>
+#include <data/quality/ComandoBloqueio.h>
 #include <data/quality/ImpactoBloqueio.h>
 #include <forms/common/C_PesquisaGlobal5.h>
 #include <forms/quality/U_BloqueioProducaoDetalhe.h>
@@ -17,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
@@ -494,6 +496,24 @@ TEST_P(RecallTest, LabelsOfACompanyTheUserMayNotWorkWithAreLeftOut)
     TF_BloqueioProducaoRecall lista;
     lista.AbreEtiquetas({ids[3], outra});
     EXPECT_EQ(linhasRecall(lista), QStringList{QStringLiteral("2|MERCADO SUL|200|NFE 5001-1|1|20")});
+}
+
+// On PostgreSQL the operators' role reads every source of both lists (the tests' own login is the server's
+// superuser, which would hide a missing right).
+TEST_P(RecallTest, TheOperatorsRoleReadsEverySourceOfBothLists)
+{
+    if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "roles are PostgreSQL's";
+    const QString login = QStringLiteral("qc_impacto_%1").arg(QCoreApplication::applicationPid());
+    plant->sql(QStringLiteral("INSERT INTO KELDA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (?, 1)"),
+               {login.toUpper()});
+    const std::unique_ptr<platform::Session> op = plant->connectAs(login, TestPlant::Papel::Operador);
+    auto le = [&](const QStringList& sql) {
+        return LeComListaChaves(*op, 1, ids, [&] { return op->execute(sql.join(QLatin1Char('\n')), {}); })
+            .rowCount();
+    };
+    // CX-1 on an order, CX-2 to CX-4 invoiced, CX-6 consumed; three customer, order and invoice rows.
+    EXPECT_EQ(le(ImpactoBloqueioSQL()), 5);
+    EXPECT_EQ(le(ListaRecallSQL(false)), 3);
 }
 
 // The dialog as the operator answers it: each button, Esc and closing the window.
