@@ -63,16 +63,18 @@ TF_BloqueioProducaoRecall::TF_BloqueioProducaoRecall(QWidget* owner)
     lblOrigem = ui.lblOrigem;
 
     using namespace GradeQualidade;
+    auto larga = [](Coluna c, int largura) {
+        c.width = largura;
+        return c;
+    };
     // No count under the customers: a customer with two orders fills two rows.
-    const Coluna cliente = coluna("CODIGO_CLIENTE", "Cliente");
-    Coluna etiquetas = colunaQuantidade("QTDE_ETIQUETAS", "Etiquetas", platform::ResultGrid::Summary::Sum);
     Grid_Recall->setQuery(Q_Recall);
-    Grid_Recall->setColumns({cliente, coluna("RAZAO_SOCIAL", "Razão Social"),
-                             coluna("SEQUENCIAL_PEDIDO", "Pedido"), coluna("NOTA_FISCAL", "Nota Fiscal"),
-                             coluna("DATA_EXPEDICAO", "Expedição"), etiquetas,
-                             colunaPeso("PESO_ETIQUETAS", "Peso")});
-    // A few columns: they share the window's width.
-    Grid_Recall->setColumnsFillWidth(true);
+    Grid_Recall->setColumns(
+        {larga(coluna("CODIGO_CLIENTE", "Cliente"), 70), larga(coluna("RAZAO_SOCIAL", "Razão Social"), 300),
+         larga(coluna("SEQUENCIAL_PEDIDO", "Pedido"), 70), larga(coluna("NOTA_FISCAL", "Nota Fiscal"), 120),
+         larga(coluna("DATA_EXPEDICAO", "Expedição"), 140),
+         larga(colunaQuantidade("QTDE_ETIQUETAS", "Etiquetas", platform::ResultGrid::Summary::Sum), 80),
+         larga(colunaPeso("PESO_ETIQUETAS", "Peso"), 100)});
     MontaRelatorio();
     resize(900, 480);
     FormCreate();
