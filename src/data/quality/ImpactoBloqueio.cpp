@@ -11,9 +11,16 @@
 
 namespace {
 
-// The listed labels, looked up by their primary key from the list (the list holds NUMERIC keys).
-const QString kDaLista = QStringLiteral("L.ID_LOTE_ENTRADA IN (SELECT CAST(CL.NUMERO AS BIGINT) "
-                                        "FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)");
+// The listed labels, looked up by key from the list (the list holds NUMERIC keys): `coluna` is the label's
+// id where the branch's own table holds it, so that its index on the label leads (a weighing or a stock
+// count is never scanned for a few labels).
+QString DaLista(const char* coluna)
+{
+    return QStringLiteral(
+               "%1 IN (SELECT CAST(CL.NUMERO AS BIGINT) FROM KELDA.CLAUSULA_IN CL WHERE CL.CHAVE = 1)")
+        .arg(QLatin1String(coluna));
+}
+const QString kDaLista = DaLista("L.ID_LOTE_ENTRADA");
 // Every label a block record held: its block rows, whatever happened to the labels afterwards.
 const QString kDoRegistro = QStringLiteral("L.ID_LOTE_ENTRADA IN (SELECT H.ID_LOTE_ENTRADA "
                                            "FROM KELDA_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H "
@@ -82,7 +89,7 @@ QStringList ImpactoBloqueioSQL()
         "          JOIN KELDA_PEC.PESAGEM_DESOSSA PD ON PD.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA");
     l << QStringLiteral(
         "          JOIN KELDA_PCP.ORDEM_PRODUCAO OP ON OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO");
-    l << QStringLiteral("         WHERE ") + kDaLista;
+    l << QStringLiteral("         WHERE ") + DaLista("PD.ID_LOTE_ENTRADA");
     l << QStringLiteral("        UNION ALL");
     l << QStringLiteral("        --Requisição");
     l << QStringLiteral("        SELECT L.ID_LOTE_ENTRADA, 4, RP.DATA_MOVIMENTO, %1, %1, %2, "
@@ -106,7 +113,7 @@ QStringList ImpactoBloqueioSQL()
     l << QStringLiteral("          JOIN KELDA_PCP.INVENTARIO_PRODUTO IPDT ON IPDT.ID_INVENTARIO_PRODUTO = "
                         "IC.ID_INVENTARIO_PRODUTO");
     l << QStringLiteral("          JOIN KELDA_PCP.INVENTARIO I ON I.ID_INVENTARIO = IPDT.ID_INVENTARIO");
-    l << QStringLiteral("         WHERE ") + kDaLista;
+    l << QStringLiteral("         WHERE ") + DaLista("IC.ID_LOTE_ENTRADA");
     l << QStringLiteral("       ) X");
     l << QStringLiteral("  JOIN KELDA_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = X.ID_LOTE_ENTRADA");
     l << QStringLiteral("  JOIN KELDA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO");
