@@ -82,6 +82,12 @@ bool TF_BloqueioProducaoImpacto::Abre(const QList<qint64>& etiquetas)
             contadas.insert(Q_Impacto->value(r, cId).toLongLong());
             peso += Q_Impacto->value(r, cPeso).toDouble();
         }
+    // The recall list names customers: it is offered when some listed label went to one.
+    bool cliente = false;
+    const int cCliente = Q_Impacto->fieldIndex(QStringLiteral("CODIGO_CLIENTE"));
+    for (int r = 0; r < Q_Impacto->recordCount() && !cliente; ++r)
+        cliente = !Q_Impacto->value(r, cCliente).isNull();
+    B_ListaRecall->setEnabled(cliente);
     const QSet<qint64> selecionadas(etiquetas.cbegin(), etiquetas.cend());
     const QString n = platform::formatNumber(double(impactadas), QStringLiteral("###,###,##0"));
     const QString de = platform::formatNumber(double(selecionadas.size()), QStringLiteral("###,###,##0"));

@@ -532,6 +532,7 @@ TEST_P(RecallTest, TheImpactDialogsButtonsGiveTheirChoice)
         SCOPED_TRACE(caso.como);
         TF_BloqueioProducaoImpacto dialogo;
         ASSERT_TRUE(dialogo.Abre({ids[0], ids[4]}));
+        EXPECT_TRUE(dialogo.B_ListaRecall->isEnabled());
         // The list and the two labels it counts.
         EXPECT_EQ(dialogo.Impactadas(), QList<qint64>{ids[0]});
         EXPECT_TRUE(dialogo.lblAviso->text().startsWith(
@@ -552,6 +553,10 @@ TEST_P(RecallTest, TheImpactDialogsButtonsGiveTheirChoice)
         EXPECT_EQ(dialogo.Pergunta(), caso.escolha);
         EXPECT_TRUE(respondeu);
     }
+    // Only a consumed label: no customer to call, no recall list offered.
+    TF_BloqueioProducaoImpacto consumida;
+    ASSERT_TRUE(consumida.Abre({ids[5]}));
+    EXPECT_FALSE(consumida.B_ListaRecall->isEnabled());
 }
 
 TEST_P(RecallTest, TheImpactDialogOpensTheRecallListOfTheSelection)
