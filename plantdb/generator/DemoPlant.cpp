@@ -1028,9 +1028,10 @@ private:
         m_chunk.reserve(size_t(std::min<qint64>(m_labels, qint64(kChunk))));
         for (qint64 i = 0; i < m_labels; ++i) {
             makeLabel(m_orders[size_t(i * orders / m_labels)]);
-            if (m_chunk.size() >= kChunk) endChunk();
+            // The last chunk waits for the end of the run, which finishes the plant's last evening.
+            if (m_chunk.size() >= kChunk && i + 1 < m_labels) endChunk();
         }
-        endChunk();
+        endChunk(true);
         rareHistoryEvents();
     }
 
@@ -1862,12 +1863,81 @@ private:
         g.members.clear();
     }
 
+    // ----- the last evening
+
+    // What the flags do not tell yet on the last evening: on each company's dock a truck is being loaded
+    // for a customer (the boxes are on the order, but the dispatch that sets their flag is not confirmed),
+    // the first company's order already invoiced; and one quarter went into the day's deboning before its
+    // flag was set. These labels still read in stock, and a hold over the last days meets them. Chosen
+    // without drawing from the random stream, so that the rest of the plant stays as it was.
+    void lastEvening()
+    {
+        size_t truck = 0;
+        const Time loading = m_end - 3 * kHour;
+        for (Company& c : m_companies) {
+            auto inStock = [&](const Label& l) {
+                return l.store / 10 == c.code && l.eligible && l.blocked == 0 && !l.shipment && !l.shipped &&
+                       !l.cancelledFlag && !l.receptionItem && !l.returnItem && !l.requisitionItem &&
+                       l.printed < loading;
+            };
+            std::vector<Label*> boxes;
+            Label* quarter = nullptr;
+            for (auto it = m_chunk.rbegin(); it != m_chunk.rend(); ++it) {
+                if (!inStock(*it)) continue;
+                if (m_products[size_t(it->product)].def->cut == Cut::BoneIn) {
+                    if (!quarter) quarter = &*it;
+                } else if (boxes.size() < 6) {
+                    boxes.push_back(&*it);
+                }
+                if (quarter && boxes.size() >= 6) break;
+            }
+            if (!boxes.empty() && !m_customers.empty()) {
+                const qint64 customer = m_customers[(truck * 7 + 3) % m_customers.size()].code;
+                const bool invoiced = truck++ == 0;
+                const qint64 order = m_pedido.newId();
+                m_pedido.add({num(order), num(c.code), num(customer), num(1), when(loading - kDay),
+                              when(invoiced ? loading - kHour : 0)});
+                if (invoiced) {
+                    const qint64 nfe = m_notaFiscal.newId();
+                    m_notaFiscal.add({num(nfe), QVariant(), when(loading - kHour)});
+                    const qint64 invoice = m_notaSaida.newId();
+                    m_notaSaida.add({num(invoice), num(100000 + invoice), text("1"), text("NFE"), num(order),
+                                     num(customer), num(1), num(nfe), when(loading - kHour), QVariant()});
+                }
+                std::map<int, qint64> items;
+                for (size_t k = 0; k < boxes.size(); ++k) {
+                    Label& l = *boxes[k];
+                    auto item = items.find(l.product);
+                    if (item == items.end()) {
+                        const qint64 id = m_itemPedido.newId();
+                        m_itemPedido.add({num(id), num(order), num(m_products[size_t(l.product)].seq),
+                                          num(10), kilos(10 * l.grams)});
+                        item = items.emplace(l.product, id).first;
+                    }
+                    l.shipment = m_itemPedidoLote.newId();
+                    m_itemPedidoLote.add({num(l.shipment), num(item->second),
+                                          when(loading + qint64(k) * kMinute),
+                                          QVariant(kFloorUsers[k % kFloorUsers.size()])});
+                }
+            }
+            // Weighed in the company's last deboning run, when that run came after the quarter was made.
+            if (quarter && !c.deboningRuns.empty()) {
+                const auto& [day, run] = c.deboningRuns.back();
+                const Time at = std::min(day * kDay + 10 * kHour, loading);
+                if (at > quarter->printed)
+                    m_pesagemDesossa.add({num(m_pesagemDesossa.newId()), num(quarter->id), num(run),
+                                          kilos(quarter->grams), when(at), QVariant(kFloorUsers[0])});
+            }
+        }
+    }
+
     // ----- writing
 
-    void endChunk()
+    void endChunk(bool last = false)
     {
         for (Company& c : m_companies)
             if (c.group.active) finishGroup(c);
+        if (last) lastEvening();
         for (const Label& l : m_chunk)
             m_loteEntrada.add(
                 {num(l.id), QVariant(l.number), num(m_products[size_t(l.product)].seq), num(l.store),

@@ -4,6 +4,7 @@
 #include <forms/quality/U_BloqueioProducaoDetalheDevolucao.h>
 #include <forms/quality/U_BloqueioProducaoDetalheDocumento.h>
 #include <forms/quality/U_BloqueioProducaoDetalheEtiqueta.h>
+#include <forms/quality/U_BloqueioProducaoImpacto.h>
 
 #include <data/PermissaoEmpresa.h>
 #include <data/quality/ComandoBloqueio.h>
@@ -165,6 +166,9 @@ void TF_BloqueioProducao::B_BloquearClick()
     if (!Dialogs::current().confirm(QStringLiteral("Confirma o ") + QStringLiteral("Bloqueio") +
                                     QStringLiteral(" dos Produtos selecionados?")))
         return;
+    // Labels already shipped, invoiced, consumed, requisitioned or cancelled in a stock count: the operator
+    // decides whether they are blocked too before anything is written.
+    if (!ConfirmaImpactoBloqueio(this, chaves)) return;
     auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
     dialogo->tipoOperacao = OperacaoBloqueio::Bloqueio;
     dialogo->V_CodigoEmpresa = Empresa();
