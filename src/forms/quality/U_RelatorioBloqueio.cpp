@@ -2,6 +2,7 @@
 
 #include <data/PermissaoEmpresa.h>
 #include <data/U_Rotinas.h>
+#include <forms/quality/U_BloqueioProducaoRecall.h>
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
 #include <platform/i18n/Formatting.h>
@@ -98,7 +99,14 @@ TF_RelatorioBloqueio::TF_RelatorioBloqueio(QWidget* owner) : TF_Single_Form5(own
         70, true);
     connect(B_ExportaPdf, &QToolButton::clicked, this,
             platform::guarded(this, &TF_RelatorioBloqueio::B_ExportaPdfClick));
-    // The recall list of the hold ("Lista de Recall") takes its button here, after B_ExportaPdf.
+    // Whoever received labels of the hold, for the inspector who must warn them.
+    B_ListaRecall = AdicionaBotao(QStringLiteral("B_ListaRecall"), QStringLiteral("Lista de &Recall"),
+                                  QStringLiteral("Clientes que receberam etiquetas deste bloqueio"),
+                                  QIcon::fromTheme(QStringLiteral("x-office-address-book"),
+                                                   style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                                  90, true);
+    connect(B_ListaRecall, &QToolButton::clicked, this,
+            platform::guarded(this, &TF_RelatorioBloqueio::B_ListaRecallClick));
 
     // How the page is seen: whole, by its width, or larger and smaller.
     const struct
@@ -383,6 +391,11 @@ void TF_RelatorioBloqueio::ExportaPdf(const QString& arquivo)
     emissao = DataHoraServidor();
     if (!Relatorio.writePdf(arquivo))
         throw platform::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(arquivo));
+}
+
+void TF_RelatorioBloqueio::B_ListaRecallClick()
+{
+    AbreListaRecall(this, V_IdBloqueio);
 }
 
 void AbreRelatorioBloqueio(QWidget* pai, qint64 idBloqueio)

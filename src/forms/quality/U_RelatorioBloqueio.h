@@ -27,8 +27,8 @@ public:
 
     QToolButton* B_Imprime;
     QToolButton* B_ExportaPdf;
-    // The place of the recall list's button ("Lista de Recall", AbreListaRecall(this, V_IdBloqueio)):
-    // the toolbar after B_ExportaPdf.
+    // The recall list of the hold: the customers that received its labels.
+    QToolButton* B_ListaRecall;
     QPrintPreviewWidget* Visualizacao;
 
     platform::BandedReport Relatorio;
@@ -48,6 +48,8 @@ public:
     // Asks for a PDF file and saves the report in it.
     void B_ExportaPdfClick();
     void ExportaPdf(const QString& arquivo);
+    // The customers that received labels of the hold.
+    void B_ListaRecallClick();
     void RelatorioBeforePrint();
 
     // The report's rows, one per label, as the bands read them.

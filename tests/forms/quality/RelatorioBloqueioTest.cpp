@@ -8,6 +8,7 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/ComandoBloqueio.h>
 #include <forms/quality/U_BloqueioProducaoDetalheDocumento.h>
+#include <forms/quality/U_BloqueioProducaoRecall.h>
 #include <forms/quality/U_RelatorioBloqueio.h>
 #include <platform/core/SilentAbort.h>
 
@@ -344,6 +345,25 @@ TEST_P(RelatorioBloqueioTest, DocumentsTabAndDocumentDetailOpenTheReportOfTheirR
 
     t->Qr_Bloqueio_Lote_Entrada->close();
     EXPECT_FALSE(t->Spb_RelatorioDocumentoBloqueio->isEnabled());
+}
+
+// The report's recall list is the list of its own hold.
+TEST_P(RelatorioBloqueioTest, TheReportOpensTheRecallListOfItsHold)
+{
+    QMap<QString, double> pesos;
+    const qint64 id = retencao(4, pesos);
+    TF_RelatorioBloqueio relatorio;
+    relatorio.Abre(id);
+    QString origem;
+    TF_BloqueioProducaoRecall::AoMostrar = [&](TF_BloqueioProducaoRecall& lista) { origem = lista.V_Origem; };
+    struct Volta
+    {
+        ~Volta() { TF_BloqueioProducaoRecall::AoMostrar = nullptr; }
+    } volta;
+    EXPECT_TRUE(relatorio.B_ListaRecall->isEnabled());
+    relatorio.B_ListaRecall->click();
+    EXPECT_EQ(origem, QStringLiteral("Bloqueio %1 - documento %2").arg(id).arg(kDocumento));
+    EXPECT_TRUE(dialogs->record.isEmpty()) << dialogs->record.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(RelatorioBloqueioTest, SavedAsPdfWhereTheOperatorChooses)
