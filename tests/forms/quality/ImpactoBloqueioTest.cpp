@@ -601,7 +601,7 @@ protected:
     // With QC_SCREENSHOTS set, the picture of a window goes to that folder, for a look at it.
     static void foto(QWidget& janela, const QString& nome)
     {
-        const QString pasta = qEnvironmentVariable("QC_SCREENSHOTS");
+        const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
         if (pasta.isEmpty()) return;
         janela.show();
         QApplication::processEvents();
@@ -640,7 +640,7 @@ TEST_P(DemoImpactoTest, TheLastDaysStockOfTheDemoPlantMeetsTheWarning)
                 recall << lista.Q_Recall->value(r, lista.Q_Recall->fieldIndex(QStringLiteral("RAZAO_SOCIAL")))
                               .toString();
             foto(lista, QStringLiteral("recall.png"));
-            const QString pasta = qEnvironmentVariable("QC_SCREENSHOTS");
+            const QString pasta = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
             if (!pasta.isEmpty()) lista.ExportaPdf(QDir(pasta).filePath(QStringLiteral("recall.pdf")));
         };
         d.B_ListaRecall->click();

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -459,8 +460,10 @@ TEST_P(PainelTest, PanelScreenshot)
     TF_BloqueioProducao& s = abrePainel();
     ASSERT_EQ(s.Qr_Painel->recordCount(), 6);
     QCoreApplication::processEvents();
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
+    // Kept where the run keeps its pictures, for whoever looks at the screens.
+    QTemporaryDir temporaria;
+    const QString fotos = qEnvironmentVariable("QC_TEST_SCREENSHOTS");
+    const QDir pasta(fotos.isEmpty() ? temporaria.path() : fotos);
     EXPECT_TRUE(s.grab().save(pasta.filePath(QStringLiteral("painel.png"))));
 }
 
