@@ -1,5 +1,7 @@
 #include <forms/common/U_ProcessarContabilizacaoInconsistencia.h>
 
+#include <forms/common/ImpressaoRelatorio.h>
+
 #include <data/AliasBanco.h>
 #include <data/U_Inconsistencia.h>
 #include <data/U_Rotinas.h>
@@ -9,12 +11,9 @@
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -232,36 +231,15 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
-    QPrinterInfo impressora = QPrinterInfo::defaultPrinter();
-    if (impressora.isNull()) {
-        const QList<QPrinterInfo> todas = QPrinterInfo::availablePrinters();
-        if (!todas.isEmpty()) impressora = todas.constFirst();
-    }
-    if (impressora.isNull())
-        throw platform::Exception(
-            QStringLiteral("Nenhuma impressora disponível para imprimir o relatório.\n"
-                           "Instale uma impressora ou defina a impressora padrão do sistema "
-                           "e tente novamente."));
-    QPrinter printer(impressora, QPrinter::HighResolution);
-    if (!Relatorio.print(printer))
-        throw platform::Exception(
-            QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
-                .arg(impressora.printerName()));
+    ImprimeNaImpressoraPadrao(Relatorio);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ExportaPdfClick()
 {
-    platform::Dialogs& dialogos = platform::Dialogs::current();
-    QString arquivo =
-        dialogos.chooseSaveFile(QStringLiteral("Exportar o relatório"),
-                                QStringLiteral("Arquivo PDF (*.pdf)|*.PDF"), QStringLiteral("pdf"));
+    const QString arquivo = EscolheArquivoPdf(QStringLiteral("Exportar o relatório"));
     if (arquivo.isEmpty()) return;
-    if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".pdf");
-    if (QFileInfo::exists(arquivo) &&
-        !dialogos.confirm(QStringLiteral("Arquivo já existe. Deseja substituí-lo?")))
-        return;
     ExportaPdf(arquivo);
-    dialogos.information(QStringLiteral("Exportação do relatório concluída."));
+    platform::Dialogs::current().information(QStringLiteral("Exportação do relatório concluída."));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_VisualizaClick()

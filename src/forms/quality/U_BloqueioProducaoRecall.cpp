@@ -5,13 +5,13 @@
 #include <data/U_Rotinas.h>
 #include <data/quality/ImpactoBloqueio.h>
 #include <forms/common/Icones.h>
+#include <forms/common/ImpressaoRelatorio.h>
 #include <forms/quality/GradeQualidade.h>
 #include <platform/core/Exception.h>
 #include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
 #include <platform/widgets/EventGuard.h>
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -254,17 +254,10 @@ void TF_BloqueioProducaoRecall::B_VisualizaClick()
 void TF_BloqueioProducaoRecall::B_ExportaPdfClick()
 {
     if (Q_Recall->isEmpty()) return;
-    platform::Dialogs& dialogos = platform::Dialogs::current();
-    QString arquivo =
-        dialogos.chooseSaveFile(QStringLiteral("Exportar a lista de recall"),
-                                QStringLiteral("Arquivo PDF (*.pdf)|*.PDF"), QStringLiteral("pdf"));
+    const QString arquivo = EscolheArquivoPdf(QStringLiteral("Exportar a lista de recall"));
     if (arquivo.isEmpty()) return;
-    if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".pdf");
-    if (QFileInfo::exists(arquivo) &&
-        !dialogos.confirm(QStringLiteral("Arquivo já existe. Deseja substituí-lo?")))
-        return;
     ExportaPdf(arquivo);
-    dialogos.information(QStringLiteral("Exportação do relatório concluída."));
+    platform::Dialogs::current().information(QStringLiteral("Exportação do relatório concluída."));
 }
 
 void TF_BloqueioProducaoRecall::ExportaPdf(const QString& arquivo)

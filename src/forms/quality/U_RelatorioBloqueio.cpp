@@ -2,6 +2,7 @@
 
 #include <data/PermissaoEmpresa.h>
 #include <data/U_Rotinas.h>
+#include <forms/common/ImpressaoRelatorio.h>
 #include <forms/quality/U_BloqueioProducaoRecall.h>
 #include <platform/core/Exception.h>
 #include <platform/core/SilentAbort.h>
@@ -10,10 +11,8 @@
 #include <platform/widgets/EventGuard.h>
 #include <platform/widgets/WaitCursor.h>
 
-#include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -353,37 +352,17 @@ void TF_RelatorioBloqueio::RelatorioBeforePrint()
 
 void TF_RelatorioBloqueio::B_ImprimeClick()
 {
-    QPrinterInfo impressora = QPrinterInfo::defaultPrinter();
-    if (impressora.isNull()) {
-        const QList<QPrinterInfo> todas = QPrinterInfo::availablePrinters();
-        if (!todas.isEmpty()) impressora = todas.constFirst();
-    }
-    if (impressora.isNull())
-        throw platform::Exception(
-            QStringLiteral("Nenhuma impressora disponível para imprimir o relatório.\n"
-                           "Instale uma impressora ou defina a impressora padrão do sistema "
-                           "e tente novamente."));
-    QPrinter printer(impressora, QPrinter::HighResolution);
+    // The paper's issue time is the moment it is printed.
     emissao = DataHoraServidor();
-    if (!Relatorio.print(printer))
-        throw platform::Exception(
-            QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
-                .arg(impressora.printerName()));
+    ImprimeNaImpressoraPadrao(Relatorio);
 }
 
 void TF_RelatorioBloqueio::B_ExportaPdfClick()
 {
-    platform::Dialogs& dialogos = platform::Dialogs::current();
-    QString arquivo =
-        dialogos.chooseSaveFile(QStringLiteral("Salvar o relatório"),
-                                QStringLiteral("Arquivo PDF (*.pdf)|*.PDF"), QStringLiteral("pdf"));
+    const QString arquivo = EscolheArquivoPdf(QStringLiteral("Salvar o relatório"));
     if (arquivo.isEmpty()) return;
-    if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".pdf");
-    if (QFileInfo::exists(arquivo) &&
-        !dialogos.confirm(QStringLiteral("Arquivo já existe. Deseja substituí-lo?")))
-        return;
     ExportaPdf(arquivo);
-    dialogos.information(QStringLiteral("Relatório salvo em \"%1\".").arg(arquivo));
+    platform::Dialogs::current().information(QStringLiteral("Relatório salvo em \"%1\".").arg(arquivo));
 }
 
 void TF_RelatorioBloqueio::ExportaPdf(const QString& arquivo)
