@@ -12,6 +12,7 @@
 #include <platform/i18n/Formatting.h>
 #include <platform/widgets/Dialogs.h>
 
+#include <QSet>
 #include <memory>
 
 using platform::Dialogs;
@@ -168,7 +169,10 @@ void TF_BloqueioProducao::B_BloquearClick()
         return;
     // Labels already shipped, invoiced, consumed, requisitioned or cancelled in a stock count: the operator
     // decides whether they are blocked too before anything is written.
+    const QSet<qint64> selecionadas(chaves.cbegin(), chaves.cend());
     if (!ConfirmaImpactoBloqueio(this, chaves)) return;
+    // Labels the operator chose not to block, because they already left: said with what was written.
+    const qsizetype deFora = selecionadas.size() - QSet<qint64>(chaves.cbegin(), chaves.cend()).size();
     auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
     dialogo->tipoOperacao = OperacaoBloqueio::Bloqueio;
     dialogo->V_CodigoEmpresa = Empresa();
@@ -176,6 +180,11 @@ void TF_BloqueioProducao::B_BloquearClick()
     if (dialogo->exec() != QDialog::Accepted) return;
     // Said before the refresh, which may stop at a check of its own: the write is done either way.
     MostraGravacao(OperacaoBloqueio::Bloqueio, dialogo->resultado, dialogo->Edt_NumeroDocumento->text());
+    if (deFora > 0)
+        lblStatus->setText(
+            lblStatus->text() + QStringLiteral("; ") + Etiquetas(deFora, QStringLiteral("deixada")) +
+            (deFora == 1 ? QStringLiteral(" de fora: já saiu do estoque ou mudou de mãos")
+                         : QStringLiteral(" de fora: já saíram do estoque ou mudaram de mãos")));
     AtualizaEtiquetasGravadas(chaves);
 }
 

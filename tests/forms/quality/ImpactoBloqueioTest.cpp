@@ -349,6 +349,15 @@ TEST_P(ImpactoBloqueioTest, EveryChoiceWritesWhatItSays)
             continue;
         }
         EXPECT_EQ(bloqueadas(), caso.somenteDemais ? (QList<qint64>{a, b}) : (QList<qint64>{exp, fat, a, b}));
+        // The status area says what was written, and what was left out.
+        EXPECT_EQ(t->lblStatus->text().endsWith(QStringLiteral(
+                      "; 2 etiquetas deixadas de fora: já saíram do estoque ou mudaram de mãos")),
+                  caso.somenteDemais)
+            << t->lblStatus->text().toStdString();
+        EXPECT_TRUE(t->lblStatus->text().startsWith(caso.somenteDemais
+                                                        ? QStringLiteral("2 etiquetas bloqueadas")
+                                                        : QStringLiteral("4 etiquetas bloqueadas")))
+            << t->lblStatus->text().toStdString();
         // One block record, one history row per label blocked.
         EXPECT_EQ(plant->scalar(QStringLiteral("SELECT COUNT(*) FROM KELDA_PCP.BLOQUEIO_LOTE_ENTRADA"))
                       .toLongLong(),
