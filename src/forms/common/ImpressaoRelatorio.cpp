@@ -39,3 +39,15 @@ void ImprimeNaImpressoraPadrao(platform::BandedReport& relatorio)
             QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
                 .arg(impressora.printerName()));
 }
+
+void RodapeRelatorio(platform::ReportBand& pe, double largura)
+{
+    const platform::ReportFont fonte{QStringLiteral("Arial"), 9, false, false};
+    pe.setHeight(5.0);
+    pe.addLine(0, 0, largura, 0.75);
+    pe.addLabel(QStringLiteral("Kelda - Sistemas Corporativos - RB"), 0, 0.5, 52.7, fonte);
+    pe.addLabel(QStringLiteral("Emissão:"), 138.4, 0.5, 14.0, fonte);
+    pe.addPrintDate(153.7, 0.5, 16.4, fonte);
+    pe.addLabel(QStringLiteral("Pag.:"), 178.9, 0.5, 7.4, fonte);
+    pe.addPageNumber(195.0, 0.5, 1.9, fonte, platform::ReportAlignment::Right);
+}

@@ -164,7 +164,6 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio()
     const platform::ReportFont titulo{arial, 14, true, false};
     const platform::ReportFont italico{arial, 9, false, true};
     const platform::ReportFont pequena{arial, 8, false, false};
-    const platform::ReportFont rodape{arial, 9, false, false};
 
     Relatorio.setTitle(QStringLiteral("Relação Inconsistências Contabilização"));
     Relatorio.setPageSize(QSizeF(210.1, 296.9));
@@ -204,14 +203,7 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio()
     // The whole description, not the grid's cut column.
     detalhe.addField(QStringLiteral("DESCRICAO_ERRO"), 108.0, 0, 85.5, pequena, ReportAlignment::Left, true);
 
-    platform::ReportBand& pe = Relatorio.footer();
-    pe.setHeight(5.0);
-    pe.addLine(0, 0, 202.1, 0.75);
-    pe.addLabel(QStringLiteral("Kelda - Sistemas Corporativos - RB"), 0, 0.5, 52.7, rodape);
-    pe.addLabel(QStringLiteral("Emissão:"), 138.4, 0.5, 14.0, rodape);
-    pe.addPrintDate(153.7, 0.5, 16.4, rodape);
-    pe.addLabel(QStringLiteral("Pag.:"), 178.9, 0.5, 7.4, rodape);
-    pe.addPageNumber(195.0, 0.5, 1.9, rodape, ReportAlignment::Right);
+    RodapeRelatorio(Relatorio.footer(), 202.1);
 
     // The pipeline reads the screen's query as it stands when the report runs.
     Relatorio.setDataSource(

@@ -175,7 +175,6 @@ void TF_BloqueioProducaoRecall::MontaRelatorio()
     const platform::ReportFont italico{arial, 9, false, true};
     const platform::ReportFont pequena{arial, 8, false, false};
     const platform::ReportFont negrito{arial, 8, true, false};
-    const platform::ReportFont rodape{arial, 9, false, false};
 
     Relatorio.setTitle(kTitulo);
     Relatorio.setPageSize(QSizeF(210.1, 296.9));
@@ -218,14 +217,7 @@ void TF_BloqueioProducaoRecall::MontaRelatorio()
     // The totals' row is the last row; its caption stands in bold.
     detalhe.addField(QStringLiteral("TOTAL"), 17.0, 0, 70.0, negrito);
 
-    platform::ReportBand& pe = Relatorio.footer();
-    pe.setHeight(5.0);
-    pe.addLine(0, 0, 197.1, 0.75);
-    pe.addLabel(QStringLiteral("Kelda - Sistemas Corporativos - RB"), 0, 0.5, 52.7, rodape);
-    pe.addLabel(QStringLiteral("Emissão:"), 138.4, 0.5, 14.0, rodape);
-    pe.addPrintDate(153.7, 0.5, 16.4, rodape);
-    pe.addLabel(QStringLiteral("Pag.:"), 178.9, 0.5, 7.4, rodape);
-    pe.addPageNumber(195.0, 0.5, 1.9, rodape, ReportAlignment::Right);
+    RodapeRelatorio(Relatorio.footer(), 197.1);
 
     Relatorio.setDataSource(
         [this] { return Q_Recall->active() && !Q_Recall->isEmpty() ? Q_Recall->recordCount() + 1 : 0; },
